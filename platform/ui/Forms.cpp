@@ -1,0 +1,284 @@
+#include "platform/ui/Forms.h"
+
+#include "platform/runtime/SysUtils.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <QShowEvent>
+
+namespace {
+
+TApplication theApplication;
+
+// Our hint pause, read by Qt through the style.
+class THintPauseStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay) return Application->HintPause();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+std::string MessageOf(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const Exception& x) {
+        return x.Message();
+    } catch (const std::exception& x) {
+        return x.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
+bool IsAbort(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const EAbort&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TApplication* const Application = &theApplication;
+
+void CallEvent(const TNotifyEvent& event, QObject* sender)
+{
+    if (!event) return;
+    try {
+        event(sender);
+    } catch (...) {
+        Application->HandleException(std::current_exception(), sender);
+    }
+}
+
+void ui_detail::HandleCurrentException(QObject* sender)
+{
+    Application->HandleException(std::current_exception(), sender);
+}
+
+// --- TForm -------------------------------------------------------------------
+
+TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {}
+
+TForm::~TForm()
+{
+    if (loop_) loop_->quit();
+}
+
+int TForm::ShowModal()
+{
+    if (loop_ || isVisible()) throw EInvalidOperation("Cannot make a visible window modal");
+    QPointer<TForm> self(this);
+    modalResult_ = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    activateWindow();
+    QEventLoop loop;
+    loop_ = &loop;
+    struct Restore {
+        QPointer<TForm> form;
+        ~Restore()
+        {
+            if (!form) return;
+            form->loop_ = nullptr;
+            form->hide();
+            form->setWindowModality(Qt::NonModal);
+        }
+    } restore{self};
+    for (;;) {
+        bool quitting = false;
+        if (modalResult_ == mrNone) {
+            quitByResult_ = false;
+            loop.exec(QEventLoop::DialogExec);
+            if (!self) return mrCancel;  // freed by a handler while it ran
+            // The loop ended without a result: the application is quitting.
+            if (!quitByResult_ && modalResult_ == mrNone) {
+                modalResult_ = mrCancel;
+                quitting = true;
+            }
+        }
+        if (modalResult_ == mrNone) continue;
+        if (quitting) {
+            DoClose();
+            break;
+        }
+        if (CloseQuery() && DoClose()) break;
+        modalResult_ = mrNone;
+    }
+    return modalResult_;
+}
+
+void TForm::SetModalResult(int result)
+{
+    modalResult_ = result;
+    if (result != mrNone && loop_) {
+        quitByResult_ = true;
+        loop_->quit();
+    }
+}
+
+bool TForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery) {
+        try {
+            OnCloseQuery(this, canClose);
+        } catch (...) {
+            Application->HandleException(std::current_exception(), this);
+            canClose = false;
+        }
+    }
+    return canClose;
+}
+
+bool TForm::DoClose()
+{
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) {
+        try {
+            OnClose(this, action);
+        } catch (...) {
+            Application->HandleException(std::current_exception(), this);
+        }
+    }
+    return action != TCloseAction::caNone;
+}
+
+void TForm::Close()
+{
+    if (loop_) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (CloseQuery() && DoClose()) {
+        hide();
+        if (Application->MainForm() == this) Application->Terminate();
+    }
+}
+
+void TForm::closeEvent(QCloseEvent* e)
+{
+    // The close box: modal windows end with mrCancel, others close as Close does.
+    e->ignore();
+    Close();
+}
+
+void TForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) CallEvent(OnShow, this);
+}
+
+void TForm::keyPressEvent(QKeyEvent* e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool escape = e->key() == Qt::Key_Escape;
+    if ((enter || escape) && e->modifiers() == Qt::NoModifier) {
+        // dynamic_cast: without a meta-object of its own, TBitBtn would match any QPushButton.
+        for (auto* q : findChildren<QPushButton*>()) {
+            auto* b = dynamic_cast<TBitBtn*>(q);
+            if (!b || b->window() != this || !b->isVisible() || !b->isEnabled()) continue;
+            if ((enter && b->Default()) || (escape && b->Cancel())) {
+                b->Click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+std::string TForm::Caption() const { return ToStd(windowTitle()); }
+void TForm::SetCaption(const std::string& caption) { setWindowTitle(ToQt(caption)); }
+
+void TForm::FixBorder()
+{
+    adjustSize();
+    setFixedSize(size());
+}
+
+// --- TApplication --------------------------------------------------------------
+
+TApplication::~TApplication()
+{
+    // Windows must go while Qt still runs; Run does that. What is left here is released
+    // without touching Qt.
+    for (auto& f : forms_) (void)f.release();
+}
+
+std::string TApplication::Title() const
+{
+    if (!title_.empty()) return title_;
+    if (QCoreApplication::instance()) return ToStd(QCoreApplication::applicationName());
+    return {};
+}
+
+void TApplication::SetHintPause(int ms)
+{
+    hintPause_ = ms;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (!dynamic_cast<THintPauseStyle*>(QApplication::style())) QApplication::setStyle(new THintPauseStyle);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TApplication::HandleException(std::exception_ptr e, QObject* sender) noexcept
+{
+    if (!e) return;
+    try {
+        if (OnException) {
+            OnException(sender, e);
+            return;
+        }
+        if (IsAbort(e)) return;
+        MessageBox(MessageOf(e), Title(), MB_OK | MB_ICONSTOP);
+    } catch (...) {
+        // The error box itself failed; nothing sensible is left to show.
+    }
+}
+
+int TApplication::Run()
+{
+    int rc = 0;
+    if (mainForm_) {
+        mainForm_->show();
+        rc = QCoreApplication::exec();
+    }
+    DestroyForms();
+    return rc;
+}
+
+void TApplication::Terminate() { QCoreApplication::quit(); }
+
+void TApplication::DestroyForms()
+{
+    while (!forms_.empty()) forms_.pop_back();
+    mainForm_ = nullptr;
+}
+
+// --- TQtApplication --------------------------------------------------------------
+
+TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TQtApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        Application->HandleException(std::current_exception(), receiver);
+        return false;
+    }
+}
