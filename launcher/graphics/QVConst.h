@@ -1,0 +1,8 @@
+// The graphics library's two screen cursors: a hand (14000) and a dragging hand (14001),
+// registered in the screen's cursor table at start.
+#pragma once
+
+#include "platform/ui/Dialogs.h"
+
+extern const TCursor crQvHand;
+extern const TCursor crQvDrag;
