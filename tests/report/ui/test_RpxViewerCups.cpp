@@ -1,0 +1,80 @@
+// Printing from the viewer through real print queues of a private CUPS scheduler (started by
+// the ctest set-up test).
+#include "ViewerFixture.h"
+
+#include "ui_RpxViewer.h"
+
+#include "platform/printing/QtPrinters.h"
+
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace mwtest;
+
+namespace {
+
+// Waits until the scheduler has no jobs left and the file has stopped growing; its size.
+std::uintmax_t WaitForJob(const std::string& server, const std::string& file)
+{
+    std::uintmax_t size = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::error_code ec;
+        const auto now = std::filesystem::file_size(file, ec);
+        const bool idle = RunCommand("lpstat -h " + Quoted(server) + " -o 2>/dev/null").empty();
+        if (!ec && now > 0 && now == size && idle) break;
+        size = ec ? 0 : now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return size;
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, PrintsAllPagesThroughCupsQueues)
+{
+    const char* server = std::getenv("CUPS_SERVER");
+    struct stat st {};
+    if (!server || stat(server, &st) != 0 || !S_ISSOCK(st.st_mode))
+        FAIL() << "CUPS_SERVER does not name a running scheduler's socket; run this test through ctest";
+    const std::string cups = std::string(server).substr(0, std::string(server).rfind('/'));
+    ::unsetenv("LPDEST");
+    ::unsetenv("PRINTER");
+    ::setenv("HOME", cups.c_str(), 1);
+    ::setenv("CUPS_SERVERROOT", (cups + "/etc").c_str(), 1);
+
+    struct {
+        const char* queue;
+        const char* output;
+        bool postScript;
+    } const queues[] = {{"MwPdfFile", "print.ps", true}, {"MwPdfCopy", "print.pdf", false}};
+    viewer->SetDocument(RecordedDocument(3));
+    for (const auto& q : queues) {
+        TQtPrinter printer;
+        const auto list = printer.Printers();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == q.queue) printer.SetPrinterIndex(int(i));
+        ASSERT_EQ(printer.PrinterName(), q.queue);
+        TPrinterScope scope(printer);
+        InstallRpxPlatformPrinting();
+
+        Click(viewer->Form().sendprinter, Qt::RightButton);   // all pages, no dialog
+        const std::string out = cups + "/out/" + q.output;
+        ASSERT_GT(WaitForJob(server, out), 0u) << q.queue << " wrote nothing";
+        std::string pdf = out;
+        if (q.postScript) {
+            pdf = dir.File("print.pdf");
+            int status = 0;
+            RunCommand("ps2pdf " + Quoted(out) + " " + Quoted(pdf) + " 2>&1", &status);
+            ASSERT_EQ(status, 0);
+        }
+        ASSERT_EQ(PdfPageCount(pdf), 3) << q.queue;
+        // The cups-pdf driver's PostScript carries the text as drawn glyphs only; a queue
+        // that keeps PDF keeps it readable.
+        if (!q.postScript) {
+            for (int p = 1; p <= 3; ++p)
+                EXPECT_NE(PdfText(pdf, p).find("Line report page " + std::to_string(p)), std::string::npos) << p;
+        }
+    }
+}
