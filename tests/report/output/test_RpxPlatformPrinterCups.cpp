@@ -1,0 +1,62 @@
+// A report printed through the program's printer onto a private CUPS scheduler's two-sided
+// PDF queue (started by the ctest set-up test): each page keeps its paper and orientation in
+// the job, and the job carries the report's two-sided setting.
+#include "report/output/MixedPaperReport.h"
+#include "report/output/RpxPrint.h"
+#include "report/output/qt/RpxPlatformPrinter.h"
+#include "report/qt/RpxQtPrinter.h"
+
+#include "platform/printing/QtPrinterCatalog.h"
+#include "platform/printing/QtPrinters.h"
+
+#include "support/CupsJobs.h"
+#include "support/CupsScheduler.h"
+
+#include <gtest/gtest.h>
+
+using namespace mwtest;
+
+TEST(RpxPlatformPrinterCups, PagesKeepTheirPaperAndTheJobIsTwoSided)
+{
+    const std::string folder = UseTestScheduler();
+    if (folder.empty()) FAIL() << "CUPS_SERVER does not name a running scheduler's socket; run this test through ctest";
+    const std::string server = std::getenv("CUPS_SERVER");
+    InstallPrinterCatalog(std::make_shared<TQtPrinterCatalog>());
+    SetPrinterBackend(std::make_shared<TRpxQtPrinterBackend>());
+    {
+        TQtPrinter printer;
+        ASSERT_EQ(printer.PrinterName(), "MwDuplexPdf");
+        TPrinterScope scope(printer);
+        const auto document = LetterThenLandscapeA4(2, 2);   // two collated copies, two-sided
+        ASSERT_EQ(document->CompletePages(), 2);
+
+        TRpxPlatformPrintDevice device(printer);
+        TRpxPrinter rpx(device);
+        rpx.PrintRange(*document, 1, 2);
+        ASSERT_FALSE(printer.Printing());
+        ASSERT_GT(WaitForJob(server, folder + "/out/print.pdf"), 0u);
+    }
+    SetPrinterBackend(nullptr);
+    InstallPrinterCatalog(nullptr);
+
+    // The copies are made by the program, collated; a two-sided printer starts each copy on a
+    // sheet of its own, so each is a job.
+    const auto jobs = CompletedJobs("MwDuplexPdf");
+    ASSERT_EQ(jobs.size(), 2u);
+    for (int id : jobs) {
+        SCOPED_TRACE(id);
+        const auto job = JobAttributes(id);
+        EXPECT_EQ(job.at("sides"), "two-sided-long-edge");
+        // The job's paper is that of its first page.
+        EXPECT_EQ(job.at("media"), "Letter");
+        EXPECT_EQ(job.count("copies") ? job.at("copies") : "1", "1");
+        const std::string pdf = JobDocument(folder, id);
+        EXPECT_EQ(PdfPageSizes(pdf), (std::vector<std::string>{"612x792", "842x595"}));
+        EXPECT_NE(PdfText(pdf, 1).find("Upright letter"), std::string::npos);
+        EXPECT_NE(PdfText(pdf, 2).find("Sideways A4"), std::string::npos);
+    }
+    // What the queue printed of the last job.
+    const std::string printed = folder + "/out/print.pdf";
+    EXPECT_EQ(PdfPageCount(printed), 2);
+    EXPECT_NE(PdfText(printed, 2).find("Sideways A4"), std::string::npos);
+}
