@@ -21,7 +21,7 @@ void Forget(T*& reference, const TDaxComponent* gone)
 
 } // namespace
 
-int TDaxReserveSpace::Reserve() const { return Band ? Band->Height * BandCount + Space : Space; }
+TDaxPixels TDaxReserveSpace::Reserve() const { return Band ? Band->Height * BandCount + Space : Space; }
 
 // ---- TDaxBand ---------------------------------------------------------------------------------
 
@@ -93,19 +93,19 @@ bool TDaxBand::CanPrint()
     return result;
 }
 
-void TDaxBand::PaintBand(TDaxReportPage& page, int h, int shadeInset)
+void TDaxBand::PaintBand(TDaxReportPage& page, TDaxPixels h, TDaxPixels shadeInset)
 {
     TRpxCanvas& c = page.Canvas();
     const int right = page.LeftMarginPx() + page.PrintableWidthPx();
     if (Shade != spNone) {
         const TRpxRect r{page.XPos + 1, page.YPos + 1, right - 1, page.YPos + 1 + std::max(0, h - shadeInset)};
-        c.SetBrush(TRpxBrush{clWhite, rbsSolid});
+        c.SetBrush(TRpxBrush{DaxColor::White, rbsSolid});
         c.FillRect(r);
         c.ShadeRect(r, Shade);
     }
-    c.SetPen(TRpxPen{clBlack, rpsSolid, 1, rpmCopy});
+    c.SetPen(TRpxPen{DaxColor::Black, rpsSolid, 1, rpmCopy});
     c.SetBrush(TRpxBrush{Color, rbsSolid});
-    if (Color != clWhite) c.FillRect({page.XPos, page.YPos + 1, right, page.YPos + 1 + h});
+    if (Color != DaxColor::White) c.FillRect({page.XPos, page.YPos + 1, right, page.YPos + 1 + h});
     DrawBorder(c, {page.XPos, page.YPos, right - 1, page.YPos + h}, BorderType, false);
 }
 
@@ -135,7 +135,7 @@ void TDaxBand::BeginSlices()
     FirstSlice = true;
 }
 
-int TDaxBand::SpaceNeeded(TDaxReportPage& page, int room)
+TDaxPixels TDaxBand::SpaceNeeded(TDaxReportPage& page, TDaxPixels room)
 {
     if (!CanPrint()) return 0;
     if (!Stretch) return room >= Height ? Height : 0;
@@ -146,7 +146,7 @@ int TDaxBand::SpaceNeeded(TDaxReportPage& page, int room)
     return h;
 }
 
-int TDaxBand::PrintSlice(TDaxReportPage& page, int room)
+TDaxPixels TDaxBand::PrintSlice(TDaxReportPage& page, TDaxPixels room)
 {
     room = std::max(0, room);
     if (!CanPrint()) {
@@ -192,75 +192,14 @@ bool TDaxSubDataBand::Accepted()
     return result;
 }
 
-void TDaxSubDataBand::OpenSubData()
-{
-    DataFinished = false;
-    try {
-        const auto accepted = [this] { return Accepted(); };
-        const auto after = [this] { AfterSkip(); };
-        const auto skip = [this] { SkipSubData(); };
-        if (OnDataStart) {
-            OnDataStart(*this);
-            AcceptOrSkip(DataFinished, accepted, after, skip);
-            return;
-        }
-        TDaxDataSet* ds = DataSource ? DataSource->DataSet() : nullptr;
-        if (!ds) {
-            DataFinished = true;
-            return;
-        }
-        if (auto* p = Page()) p->OpenDataSource(DataSource);
-        if (DataRange == drSingleRecord) {
-            DataFinished = ds->Eof() || !Accepted();
-            if (!DataFinished) AfterSkip();
-            return;
-        }
-        ds->First();
-        DataFinished = ds->Eof();
-        AcceptOrSkip(DataFinished, accepted, after, skip);
-    } catch (...) {
-        DataFinished = true;
-        HandleException(this);
-    }
-}
+// A sub data band's loop counts nothing, and has no single record in an empty dataset.
+constexpr TDaxDataLoopRules kSubDataLoop{.SingleRecordNeedsRecord = true};
 
-void TDaxSubDataBand::SkipSubData()
-{
-    try {
-        if (OnDataSkip) {
-            do
-                OnDataSkip(*this);
-            while (!DataFinished && !Accepted());
-            if (!DataFinished) AfterSkip();
-        } else if (TDaxDataSet* ds = DataSource ? DataSource->DataSet() : nullptr) {
-            if (DataRange == drSingleRecord) {
-                DataFinished = true;
-            } else {
-                int moves = 0;
-                DataFinished = NextAccepted(*ds, [this] { return Accepted(); }, moves);
-                if (!DataFinished) AfterSkip();
-            }
-        } else {
-            DataFinished = true;
-        }
-    } catch (...) {
-        DataFinished = true;
-        HandleException(this);
-    }
-    ProcessMessages();
-}
+void TDaxSubDataBand::OpenSubData() { TDaxDataLoop::Open(*this, Page(), kSubDataLoop, [this] { SkipSubData(); }); }
 
-void TDaxSubDataBand::FinishSubData()
-{
-    try {
-        if (OnDataFinish)
-            OnDataFinish(*this);
-        else if (CloseDataSet && DataSource && DataSource->DataSet())
-            DataSource->DataSet()->Close();
-    } catch (...) {
-        HandleException(this);
-    }
-}
+void TDaxSubDataBand::SkipSubData() { TDaxDataLoop::Skip(*this, kSubDataLoop); }
+
+void TDaxSubDataBand::FinishSubData() { TDaxDataLoop::Finish(*this); }
 
 // ---- TDaxGroup --------------------------------------------------------------------------------
 

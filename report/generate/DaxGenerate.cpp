@@ -14,6 +14,13 @@ constexpr int32_t kNoRoomOnPage = 56466;
 
 int Pixels(double inches, int ppi) { return static_cast<int>(std::nearbyint(inches * ppi)); }
 
+// The page's data loop counts its records for the progress, and fails without a dataset.
+TDaxDataLoopRules PageLoop(TDaxReportPage& p)
+{
+    return {.MissingDataSetIsError = true, .Skipped = &p.RecordsSkipped, .Count = &p.RecordCount,
+            .CountRecords = !p.NoRecordCount};
+}
+
 } // namespace
 
 std::function<void()> DaxProcessMessages;
@@ -88,10 +95,10 @@ void TDaxReportPage::RegisterGroup(TDaxGroup* g)
 
 void TDaxReportPage::UnregisterGroup(TDaxGroup* g) { groups_.erase(std::remove(groups_.begin(), groups_.end(), g), groups_.end()); }
 
-int TDaxReportPage::LeftMarginPx() const { return Pixels(PageSetup.LeftMargin(), PixelsPerInch()); }
-int TDaxReportPage::TopMarginPx() const { return Pixels(PageSetup.TopMargin(), PixelsPerInch()); }
-int TDaxReportPage::PrintableWidthPx() const { return Pixels(PageSetup.PrintableWidth(), PixelsPerInch()); }
-int TDaxReportPage::PrintableHeightPx() const { return Pixels(PageSetup.PrintableHeight(), PixelsPerInch()); }
+TDaxPixels TDaxReportPage::LeftMarginPx() const { return Pixels(PageSetup.LeftMargin(), PixelsPerInch()); }
+TDaxPixels TDaxReportPage::TopMarginPx() const { return Pixels(PageSetup.TopMargin(), PixelsPerInch()); }
+TDaxPixels TDaxReportPage::PrintableWidthPx() const { return Pixels(PageSetup.PrintableWidth(), PixelsPerInch()); }
+TDaxPixels TDaxReportPage::PrintableHeightPx() const { return Pixels(PageSetup.PrintableHeight(), PixelsPerInch()); }
 
 bool TDaxReportPage::InRange() const
 {
@@ -161,69 +168,12 @@ void TDaxReportPage::OpenData()
 {
     RecordsSkipped = 0;
     RecordCount = 0;
-    DataFinished = false;
-    const auto accepted = [this] { return Accepted(); };
-    const auto after = [this] { AfterSkip(); };
-    const auto skip = [this] { SkipData(); };
-    try {
-        if (OnDataStart) {
-            OnDataStart(*this);
-            AcceptOrSkip(DataFinished, accepted, after, skip);
-            return;
-        }
-        TDaxDataSet* ds = DataSource ? DataSource->DataSet() : nullptr;
-        if (!ds) {
-            DataFinished = true;
-            DaxError(56400, this);
-        }
-        manager_.Open(DataSource);
-        if (DataRange == drSingleRecord) {
-            RecordsSkipped = 1;
-            RecordCount = 1;
-            if (OnDataFilter) DataFinished = !Accepted();
-            if (!DataFinished) AfterSkip();
-            return;
-        }
-        if (!NoRecordCount) RecordCount = ds->RecordCount();
-        ds->First();
-        DataFinished = ds->Eof();
-        AcceptOrSkip(DataFinished, accepted, after, skip);
-    } catch (...) {
-        DataFinished = true;
-        HandleException(this);
-    }
+    TDaxDataLoop::Open(*this, this, PageLoop(*this), [this] { SkipData(); });
 }
 
 void TDaxReportPage::SkipData()
 {
-    try {
-        if (OnDataSkip) {
-            OnDataSkip(*this);
-            ++RecordsSkipped;
-            if (OnDataFilter) {
-                while (!DataFinished && !Accepted()) {
-                    OnDataSkip(*this);
-                    ++RecordsSkipped;
-                }
-            }
-            if (!DataFinished) AfterSkip();
-        } else if (TDaxDataSet* ds = DataSource ? DataSource->DataSet() : nullptr) {
-            if (DataRange == drSingleRecord) {
-                DataFinished = true;
-            } else {
-                DataFinished = NextAccepted(*ds, [this] { return Accepted(); }, RecordsSkipped);
-                if (!DataFinished) AfterSkip();
-            }
-        } else {
-            // Data started by the application but never skipped by it: nothing can move on.
-            DataFinished = true;
-        }
-    } catch (...) {
-        // A failing skip ends the data: the record it left behind is not to be printed again.
-        DataFinished = true;
-        HandleException(this);
-    }
-    ProcessMessages();
+    TDaxDataLoop::Skip(*this, PageLoop(*this));
     if (RecordCount > 0) {
         PercentDone = static_cast<float>(RecordsSkipped) / static_cast<float>(RecordCount) * 100.0f;
         if (PercentDone == 100.0f) PercentDone = 99.0f;
@@ -233,14 +183,7 @@ void TDaxReportPage::SkipData()
 void TDaxReportPage::EndPass()
 {
     RecordsSkipped = RecordCount;
-    try {
-        if (OnDataFinish)
-            OnDataFinish(*this);
-        else if (CloseDataSet && DataSource && DataSource->DataSet())
-            DataSource->DataSet()->Close();
-    } catch (...) {
-        HandleException(this);
-    }
+    TDaxDataLoop::Finish(*this);
     SetVariablesRunning(false);
     closedViewer_.reset();
     families_.clear();
@@ -442,4 +385,4 @@ void TDaxReportPage::CheckProgress()
     if (YPos <= PageStartY && Room() <= 0) DaxError(kNoRoomOnPage, Report() ? static_cast<TDaxComponent*>(Report()) : this);
 }
 
-int TDaxReportPage::Room() const { return TopMarginPx() + PrintableHeightPx() - YPos - FooterHeight; }
+TDaxPixels TDaxReportPage::Room() const { return TopMarginPx() + PrintableHeightPx() - YPos - FooterHeight; }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr TRpxBrush kClearBrush{clWhite, rbsClear};
+constexpr TRpxBrush kClearBrush{DaxColor::White, rbsClear};
 
 // A label's text without its variable: caption, first line, or the design text.
 std::string FallbackText(TDaxTVLabel& l)
@@ -83,13 +83,13 @@ bool TDaxLabel::CanPrint()
     return result;
 }
 
-TRpxRect TDaxLabel::PageRect(const TDaxReportPage& page, int height) const
+TRpxRect TDaxLabel::PageRect(const TDaxReportPage& page, TDaxPixels height) const
 {
     const int l = page.XPos + Left, t = page.YPos + Top;
     return {l, t, l + Width, t + height};
 }
 
-void TDaxLabel::Print(TDaxReportPage& page, int height)
+void TDaxLabel::Print(TDaxReportPage& page, TDaxPixels height)
 {
     (void)height;
     Done = false;
@@ -112,9 +112,9 @@ bool TDaxLabel::BeginPrint()
 
 void TDaxLabel::StartPrint() { BeginPrint(); }
 
-int TDaxLabel::SpaceNeeded(TDaxReportPage&, int) { return CanPrint() ? Top + Height : 0; }
+TDaxPixels TDaxLabel::SpaceNeeded(TDaxReportPage&, TDaxPixels) { return CanPrint() ? Top + Height : 0; }
 
-int TDaxLabel::PrintSlice(TDaxReportPage& page, int, int sliceHeight)
+TDaxPixels TDaxLabel::PrintSlice(TDaxReportPage& page, TDaxPixels, TDaxPixels sliceHeight)
 {
     int result = 0;
     if (CanPrint()) {
@@ -160,7 +160,7 @@ void TDaxLabel::DrawBackground(TRpxCanvas& c, const TRpxRect& r) const
         return;
     }
     if (Shade != spNone) {
-        c.SetBrush(TRpxBrush{clWhite, rbsSolid});
+        c.SetBrush(TRpxBrush{DaxColor::White, rbsSolid});
         c.FillRect(r);
         c.ShadeRect(r, Shade);
     } else {
@@ -185,7 +185,7 @@ void TDaxLabel::DrawText(TRpxCanvas& c, const TRpxRect& r, const std::string& te
     DrawBorder(c, r, BorderType, DesignPaint);
 }
 
-void TDaxLabel::DrawLabel(TRpxCanvas& canvas, const TRpxRect& r, int)
+void TDaxLabel::DrawLabel(TRpxCanvas& canvas, const TRpxRect& r, TDaxPixels)
 {
     DrawText(canvas, r, GetPrintText());
 }
@@ -193,7 +193,7 @@ void TDaxLabel::DrawLabel(TRpxCanvas& canvas, const TRpxRect& r, int)
 void DrawBorder(TRpxCanvas& c, const TRpxRect& r, TDaxBorderType type, bool design)
 {
     if (design && type != btSingle) {
-        c.SetPen(TRpxPen{clBlack, rpsDot, 1, rpmCopy});
+        c.SetPen(TRpxPen{DaxColor::Black, rpsDot, 1, rpmCopy});
         c.SetBrush(kClearBrush);
         c.MoveTo(r.Left, r.Top);
         c.LineTo(r.Right, r.Top);
@@ -202,7 +202,7 @@ void DrawBorder(TRpxCanvas& c, const TRpxRect& r, TDaxBorderType type, bool desi
         c.LineTo(r.Left, r.Top);
     }
     if (type == btSingle || type == btUnderLine) {
-        c.SetBrush(TRpxBrush{clBlack, rbsSolid});
+        c.SetBrush(TRpxBrush{DaxColor::Black, rbsSolid});
         if (type == btSingle) {
             c.FillRect({r.Left, r.Top, r.Right + 1, r.Top + 1});
             c.FillRect({r.Right, r.Top, r.Right + 1, r.Bottom});
@@ -217,7 +217,7 @@ void DrawBorder(TRpxCanvas& c, const TRpxRect& r, TDaxBorderType type, bool desi
 
 TDaxTVLabel::TDaxTVLabel(TDaxComponent* owner) : TDaxLabel(owner), DataFormat(this)
 {
-    Color = clWhite;
+    Color = DaxColor::White;
 }
 
 std::string TDaxTVLabel::GetPrintText()
@@ -281,7 +281,7 @@ void TDaxTVLabel::StartPrint()
     PrepareText();
 }
 
-int TDaxTVLabel::SpaceNeeded(TDaxReportPage&, int room)
+TDaxPixels TDaxTVLabel::SpaceNeeded(TDaxReportPage&, TDaxPixels room)
 {
     if (!CanPrint()) return 0;
     if (!UsesMemo()) return Top + Height;
@@ -300,7 +300,7 @@ int TDaxTVLabel::SpaceNeeded(TDaxReportPage&, int room)
     return std::min(n, LinesLeft()) * lh + 2 * BorderMargin + 1;
 }
 
-int TDaxTVLabel::PrintSlice(TDaxReportPage& page, int room, int)
+TDaxPixels TDaxTVLabel::PrintSlice(TDaxReportPage& page, TDaxPixels room, TDaxPixels)
 {
     if (!CanPrint()) {
         Done = true;
@@ -330,7 +330,7 @@ int TDaxTVLabel::PrintSlice(TDaxReportPage& page, int room, int)
     return h;
 }
 
-int TDaxTVLabel::PrintMemoLines(TRpxCanvas& c, const TRpxRect& r, int room, bool atPageTop, int roomBottom)
+TDaxPixels TDaxTVLabel::PrintMemoLines(TRpxCanvas& c, const TRpxRect& r, TDaxPixels room, bool atPageTop, TDaxPixels roomBottom)
 {
     room = std::max(0, room);
     c.SetFontAngle(0);
@@ -374,7 +374,7 @@ int TDaxTVLabel::PrintMemoLines(TRpxCanvas& c, const TRpxRect& r, int room, bool
     return height;
 }
 
-void TDaxTVLabel::Print(TDaxReportPage& page, int height)
+void TDaxTVLabel::Print(TDaxReportPage& page, TDaxPixels height)
 {
     Done = false;
     if (CanPrint()) {
@@ -388,7 +388,7 @@ void TDaxTVLabel::Print(TDaxReportPage& page, int height)
     Done = true;
 }
 
-void TDaxTVLabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, int height)
+void TDaxTVLabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, TDaxPixels height)
 {
     if (UsesMemo()) {
         PrintMemoLines(c, r, height, false);
@@ -424,7 +424,7 @@ bool TDaxvarlabel::UsesMemo() const
     return WrapText;
 }
 
-void TDaxvarlabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, int height)
+void TDaxvarlabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, TDaxPixels height)
 {
     if (!UsesMemo() && variable_ && variable_->HasData() && SuppressRepeats && variable_->ValuesCreated &&
         variable_->SavedValue()) {
@@ -458,7 +458,7 @@ void TDaxCheckLabel::Notification(TDaxComponent* c, TOperation op)
     if (op == TOperation::opRemove && c == variable_) variable_ = nullptr;
 }
 
-void TDaxCheckLabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, int)
+void TDaxCheckLabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, TDaxPixels)
 {
     bool value = true;
     if (variable_ && !DesignPaint) value = variable_->AsBoolean();
@@ -509,7 +509,7 @@ std::string TDaxTotalvarLabel::GetPrintText()
     return t ? t->FormatText(DataFormat) : GetDesignText();
 }
 
-void TDaxLine::DrawLabel(TRpxCanvas& c, const TRpxRect& r, int)
+void TDaxLine::DrawLabel(TRpxCanvas& c, const TRpxRect& r, TDaxPixels)
 {
     DrawBackground(c, r);
     c.SetPen(Pen);
@@ -603,7 +603,7 @@ void TDaxImageLabel::PrepareImage()
     }
 }
 
-int TDaxImageLabel::Measure()
+TDaxPixels TDaxImageLabel::Measure()
 {
     if (Stretch || image_.empty()) return Top + Height;
     return Top + imageHeight_;
@@ -614,13 +614,13 @@ void TDaxImageLabel::StartPrint()
     if (BeginPrint()) PrepareImage();
 }
 
-int TDaxImageLabel::SpaceNeeded(TDaxReportPage&, int)
+TDaxPixels TDaxImageLabel::SpaceNeeded(TDaxReportPage&, TDaxPixels)
 {
     PrepareImage();
     return CanPrint() ? Measure() : 0;
 }
 
-int TDaxImageLabel::PrintSlice(TDaxReportPage& page, int, int sliceHeight)
+TDaxPixels TDaxImageLabel::PrintSlice(TDaxReportPage& page, TDaxPixels, TDaxPixels sliceHeight)
 {
     int result = 0;
     if (CanPrint()) {
@@ -631,7 +631,7 @@ int TDaxImageLabel::PrintSlice(TDaxReportPage& page, int, int sliceHeight)
     return result;
 }
 
-void TDaxImageLabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, int)
+void TDaxImageLabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, TDaxPixels)
 {
     PrepareImage();
     DrawBackground(c, r);
@@ -663,7 +663,7 @@ TDaxVerticalDivider::TDaxVerticalDivider(TDaxComponent* owner) : TDaxLabel(owner
     Height = 1000;
 }
 
-void TDaxVerticalDivider::SetDividerWidth(int w)
+void TDaxVerticalDivider::SetDividerWidth(TDaxPixels w)
 {
     dividerWidth_ = w;
     Width = w + 1;
@@ -690,14 +690,14 @@ void TDaxVerticalDivider::Loaded()
     FitBand();
 }
 
-void TDaxVerticalDivider::Print(TDaxReportPage& page, int height)
+void TDaxVerticalDivider::Print(TDaxReportPage& page, TDaxPixels height)
 {
     // The band's height may have changed since the divider was placed.
     FitBand();
     TDaxLabel::Print(page, height);
 }
 
-int TDaxVerticalDivider::PrintSlice(TDaxReportPage& page, int, int sliceHeight)
+TDaxPixels TDaxVerticalDivider::PrintSlice(TDaxReportPage& page, TDaxPixels, TDaxPixels sliceHeight)
 {
     FitBand();
     if (CanPrint()) {
@@ -709,7 +709,7 @@ int TDaxVerticalDivider::PrintSlice(TDaxReportPage& page, int, int sliceHeight)
     return 0;
 }
 
-void TDaxVerticalDivider::DrawLabel(TRpxCanvas& c, const TRpxRect& r, int height)
+void TDaxVerticalDivider::DrawLabel(TRpxCanvas& c, const TRpxRect& r, TDaxPixels height)
 {
     // The divider asks its own print condition and fires its events here as well, so a
     // printed divider does both twice.

@@ -300,7 +300,7 @@ void TDaxReportPage::PrintStretching(TDaxBand* b, bool reprint)
     b->EndSlices();
 }
 
-void TDaxReportPage::EnsureRoom(int h)
+void TDaxReportPage::EnsureRoom(TDaxPixels h)
 {
     if (RtfMode) return;
     const int footer = (Phase & phReportHead) ? 0 : FooterHeight;

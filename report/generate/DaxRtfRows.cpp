@@ -16,7 +16,7 @@ int32_t RtfStop(int pixels, int pixelsPerInch) { return std::max<int32_t>(1, Rtf
 
 // ---- labels -------------------------------------------------------------------------------------
 
-int TDaxLabel::RtfAnchor() const
+TDaxPixels TDaxLabel::RtfAnchor() const
 {
     switch (AlignHorizontal) {
     case laCenter: return Left + Width / 2;

@@ -235,7 +235,7 @@ void DefinePage(TDaxReportPage& p, TFiler& f)
 void DefineBand(TDaxBand& b, TFiler& f)
 {
     f.Integer("Height", b.Height, {}, 0, 100000);
-    f.Integer("Color", b.Color, clWhite);
+    f.Integer("Color", b.Color, DaxColor::White);
     f.Object("Font", [&b](TFiler& sub) { DefineFont(b.Font, sub); });
     f.String("BandName", Field(b.BandName));
     f.Event("OnPrintWhen", b.OnPrintWhen, b.EventNames);
@@ -356,7 +356,7 @@ void DefineTVLabel(TDaxTVLabel& l, TFiler& f)
     f.Integer("BorderMargin", l.BorderMargin, 2, 0, 10000);
     Pen(l, f);
     f.Boolean("Transparent", Field(l.Transparent), true);
-    f.Integer("Color", l.Color, clWhite);
+    f.Integer("Color", l.Color, DaxColor::White);
     Font(l, f);
     f.Integer("WrapHeightPercent", l.WrapHeightPercent, 100, 25, 300);
     f.Boolean("JustifyMemo", Field(l.JustifyMemo), false);
@@ -394,7 +394,7 @@ void DefineCheckLabel(TDaxCheckLabel& l, TFiler& f)
 {
     DefineLabel(l, f);
     f.Reference<TDaxVar>("Variable", {[&l] { return l.Variable(); }, [&l](TDaxVar* v) { l.SetVariable(v); }});
-    f.Integer("Color", l.Color, clWhite);
+    f.Integer("Color", l.Color, DaxColor::White);
     f.Boolean("Transparent", Field(l.Transparent), true);
     Pen(l, f);
     f.Enum("CheckStyle", l.CheckStyle, kCheckStyles, csCross);
@@ -411,7 +411,7 @@ void DefineTotalLabel(TDaxTotalvarLabel& l, TFiler& f)
     f.Boolean("AutoLevel", Field(l.AutoLevel), true);
     f.Enum("TotalType", l.TotalType, kTotalTypes, ttSum);
     f.Object("DataFormat", [&l](TFiler& sub) { DefineFormat(l.DataFormat, sub, TFloatFormat::ffNumber, 2); });
-    f.Integer("Color", l.Color, clWhite);
+    f.Integer("Color", l.Color, DaxColor::White);
     Font(l, f);
     f.Boolean("Transparent", Field(l.Transparent), true);
     f.Enum("ClipType", l.ClipType, kClipTypes, ctDefault);
@@ -450,10 +450,10 @@ void DefineImageLabel(TDaxImageLabel& l, TFiler& f)
 void DefineDivider(TDaxVerticalDivider& l, TFiler& f)
 {
     DefineLabel(l, f);
-    f.Integer("Color", l.Color, clWhite);
+    f.Integer("Color", l.Color, DaxColor::White);
     f.Integer("DividerWidth",
               {[&l] { return int64_t(l.DividerWidth()); }, [&l](int64_t v) { l.SetDividerWidth(int(v)); }}, 1, 0, 10000);
-    f.Integer("DividerColor", l.DividerColor, clBlack);
+    f.Integer("DividerColor", l.DividerColor, DaxColor::Black);
 }
 
 template <class C, class Table>

@@ -421,6 +421,53 @@ TEST_F(DaxLayout, SubDataBandWithHeadAndFoot)
     EXPECT_EQ(finished, 2);
 }
 
+TEST_F(DaxLayout, SubDataBandWalksItsDatasetOrTakesItsCurrentRecord)
+{
+    // Items 0 .. 2 under one detail row; the filter rejects the items listed. A single-record
+    // band prints the dataset's current item, and nothing when the dataset has none left.
+    struct Case {
+        const char* name;
+        TDaxDataRange range;
+        std::vector<int> rejected;
+        int current;   // items moved past before the run (-1: closed)
+        Strings printed;
+    };
+    const Case cases[] = {
+        {"every item", drAllRecords, {}, -1, {"s0", "s1", "s2"}},
+        {"the middle one rejected", drAllRecords, {1}, -1, {"s0", "s2"}},
+        {"the current item", drSingleRecord, {}, 1, {"s1"}},
+        {"the current item rejected", drSingleRecord, {1}, 1, {}},
+        {"none left", drSingleRecord, {}, 3, {}},
+    };
+    Rows(1);
+    TDaxMemoryDataSet items(&page);
+    items.AddField("N", ftInteger);
+    for (int i = 0; i < 3; ++i) items.AppendRecord({int64_t{i}});
+    TDaxDataSource source(&page);
+    source.SetDataSet(&items);
+    auto& sub = Band<TDaxSubDataBand>(page, "Items", 20, page.Detail);
+    sub.DataSource = &source;
+    auto& item = static_cast<TDaxTextLabel&>(Top(Text(sub, "Item", "", 20, 0)));
+    sub.OnBeforePrint = [&](TDaxBand&) { item.Caption = "s" + std::to_string(items.Fields(0).AsInteger()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sub.DataRange = c.range;
+        sub.OnDataFilter = [&](TDaxComponent&, bool& accept) {
+            const int n = static_cast<int>(items.Fields(0).AsInteger());
+            accept = std::find(c.rejected.begin(), c.rejected.end(), n) == c.rejected.end();
+        };
+        items.Close();
+        if (c.current >= 0) {
+            items.Open();
+            for (int i = 0; i < c.current; ++i) items.Next();
+        }
+        report.Run();
+        const Strings texts = Texts(Pages()[0]);
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(Strings(texts.begin() + 2, texts.end() - 1), c.printed);
+    }
+}
+
 TEST_F(DaxLayout, StretchingDetailPrintsEveryRowWhateverWasHiddenBefore)
 {
     // As the line report does: a spacer row ("~") shows the sub band above the detail band

@@ -461,6 +461,7 @@ TEST_F(DaxRun, FilterRangeAndRecordCountDecideWhatPrints)
         {"dataset, one record", true, drSingleRecord, {}, -1, {"r0"}},
         {"dataset, the current record", true, drSingleRecord, {}, 3, {"r3"}},
         {"dataset, the current record rejected", true, drSingleRecord, {3}, 3, {}},
+        {"dataset at its end: one detail all the same", true, drSingleRecord, {}, 6, {"r0"}},
     };
     Rows(6);
     TDaxMemoryDataSet data(&page);
