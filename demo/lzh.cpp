@@ -53,20 +53,36 @@ static_assert((positionCodes.code[24] << 1) == 0xC0 && (positionCodes.code[12] <
 
 }  // namespace
 
+// The encoder's match search. Earlier strings are kept in chains, newest first, of strings that
+// share a key. A string that starts with a run of one byte (up to the longest match) is keyed by
+// that byte, the run's length and the byte after the run, so every string sharing a key agrees
+// with it over the run and one more byte: inside the long runs of zeros of the recorder's
+// records, the strings whose runs end where the new one's does come first instead of hundreds of
+// others that would each match the run only. A string without a run is keyed by its first three
+// bytes. Strings that agree with it over no more than its run are found apart, by the length
+// of their own runs (every run holds a string whose run has any shorter length).
+constexpr int WINDOW = N - F;            // 4036: a match starts at most this far back
+constexpr int HASH_BITS = 13;
+constexpr int MAX_CHAIN = 128;           // strings tried per match search, at most
+
 struct TLzhCodec::Tables {
     // Window with an overhang of F - 1 bytes so that comparisons may run past its end.
     uint8_t ring[N + F - 1];
-    // Encoder search trees: one ordered tree per first byte, roots at rson[N + 1 + byte].
-    uint16_t lson[N + 1];
-    uint16_t dad[N + 1];
-    uint16_t rson[N + 257];
+    // Match search: positions count from the start of the input (the ring index is their low 12
+    // bits). head[key] is the newest position of a key, prev[index] the one before it.
+    uint32_t head[1 << HASH_BITS];
+    uint32_t prev[N];
+    uint32_t runHead[256][F];   // [byte][run length below F]: the newest such position
+    uint32_t keyedPosition = 0;   // the position whose run and key are below
+    int run = 0;
+    uint32_t key = 0;
     // Adaptive Huffman tree. freq[T] is a sentinel above every real frequency; prnt[T + c]
     // is the node of symbol c; a son value of T or more is a leaf (symbol = value - T).
     uint16_t freq[T + 1];
     uint16_t prnt[T + N_CHAR];
     uint16_t son[T];
 
-    // Result of the last insertion: the longest match and its position value.
+    // Result of the last search: the longest match and its position value.
     int matchLength = 0;
     int matchPosition = 0;
 
@@ -74,9 +90,9 @@ struct TLzhCodec::Tables {
     void Rebuild();
     void Update(int c);
 
-    void InitTree();
-    void InsertNode(int r);
-    void DeleteNode(int p);
+    void KeyOf(uint32_t position);
+    void Insert(uint32_t position);
+    void Search(uint32_t position);
 };
 
 void TLzhCodec::Tables::StartHuff()
@@ -154,110 +170,94 @@ void TLzhCodec::Tables::Update(int c)
     } while (k != 0);
 }
 
-void TLzhCodec::Tables::InitTree()
+// How many leading bytes of a and b agree, up to F. Eight bytes are compared at a time: the
+// recorder's records repeat long runs.
+static int MatchLength(const uint8_t* a, const uint8_t* b)
 {
-    for (int i = N + 1; i <= N + 256; ++i) rson[i] = NIL;
-    for (int i = 0; i < N; ++i) dad[i] = NIL;
-}
-
-// Hangs the string at r into the tree of its first byte and records the longest match met on
-// the way; a string equal over the full match length takes the older node's place.
-// How many leading bytes of a and b (up to F) agree, counting from byte 1 as the tree walk
-// does; cmp gets the sign of the first difference (0 when all F agree). Eight bytes are
-// compared at a time: macro records repeat long runs, and this walk is most of the encoder's time.
-static int MatchLength(const uint8_t* a, const uint8_t* b, int& cmp)
-{
-    int i = 1;
-    cmp = 0;
+    int i = 0;
     for (; i + 8 <= F; i += 8) {
         uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
         if (x != y) {
-            if constexpr (std::endian::native == std::endian::little) i += std::countr_zero(x ^ y) >> 3;
-            else i += std::countl_zero(x ^ y) >> 3;
-            cmp = int(a[i]) - int(b[i]);
-            return i;
+            if constexpr (std::endian::native == std::endian::little) return i + (std::countr_zero(x ^ y) >> 3);
+            else return i + (std::countl_zero(x ^ y) >> 3);
         }
     }
-    for (; i < F; ++i) {
-        cmp = int(a[i]) - int(b[i]);
-        if (cmp != 0) break;
-    }
+    while (i < F && a[i] == b[i]) ++i;
     return i;
 }
 
-void TLzhCodec::Tables::InsertNode(int r)
+// The run and key of the string at position, whose F bytes are all in the ring. Positions are
+// keyed in order, so a run known one byte back is only one shorter.
+void TLzhCodec::Tables::KeyOf(uint32_t position)
 {
-    const uint8_t* key = &ring[r];
-    int cmp = 1;
-    int p = N + 1 + key[0];
-    rson[r] = lson[r] = NIL;
-    matchLength = 0;
-    for (;;) {
-        if (cmp >= 0) {
-            if (rson[p] == NIL) {
-                rson[p] = static_cast<uint16_t>(r);
-                dad[r] = static_cast<uint16_t>(p);
-                return;
-            }
-            p = rson[p];
-        } else {
-            if (lson[p] == NIL) {
-                lson[p] = static_cast<uint16_t>(r);
-                dad[r] = static_cast<uint16_t>(p);
-                return;
-            }
-            p = lson[p];
-        }
-        const int i = MatchLength(key, &ring[p], cmp);
-        if (i > THRESHOLD) {
-            const int position = ((r - p) & (N - 1)) - 1;
-            if (i > matchLength) {
-                matchPosition = position;
-                matchLength = i;
-                if (matchLength >= F) break;
-            } else if (i == matchLength && position < matchPosition) {
-                matchPosition = position;
-            }
-        }
+    if (position == keyedPosition && run != 0) return;
+    const uint8_t* p = &ring[position & (N - 1)];
+    if (position == keyedPosition + 1 && run >= 2) {
+        run = run < F ? run - 1 : (p[F - 1] == p[0] ? F : F - 1);
+    } else {
+        run = 1;
+        while (run < F && p[run] == p[0]) ++run;
     }
-    // Replace p by r.
-    dad[r] = dad[p];
-    lson[r] = lson[p];
-    rson[r] = rson[p];
-    dad[lson[p]] = static_cast<uint16_t>(r);
-    dad[rson[p]] = static_cast<uint16_t>(r);
-    if (rson[dad[p]] == p) rson[dad[p]] = static_cast<uint16_t>(r);
-    else lson[dad[p]] = static_cast<uint16_t>(r);
-    dad[p] = NIL;
+    keyedPosition = position;
+    uint32_t v = p[0] | uint32_t(run) << 8;
+    if (run == 1) v |= uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24;
+    else if (run < F) v |= uint32_t(p[run]) << 16;
+    key = (v * 0x9E3779B1u) >> (32 - HASH_BITS);
 }
 
-void TLzhCodec::Tables::DeleteNode(int p)
+void TLzhCodec::Tables::Insert(uint32_t position)
 {
-    if (dad[p] == NIL) return;
-    int q;
-    if (rson[p] == NIL) {
-        q = lson[p];
-    } else if (lson[p] == NIL) {
-        q = rson[p];
-    } else {
-        // Two children: the rightmost node of the left subtree takes p's place.
-        q = lson[p];
-        if (rson[q] != NIL) {
-            do q = rson[q]; while (rson[q] != NIL);
-            rson[dad[q]] = lson[q];
-            dad[lson[q]] = dad[q];
-            lson[q] = lson[p];
-            dad[lson[p]] = static_cast<uint16_t>(q);
+    KeyOf(position);
+    prev[position & (N - 1)] = head[key];
+    head[key] = position;
+    if (run > THRESHOLD && run < F) runHead[ring[position & (N - 1)]][run] = position;
+}
+
+// Finds the longest match for the string at position among the earlier strings in the window;
+// of equally long ones the nearest, whose position value is the smallest.
+void TLzhCodec::Tables::Search(uint32_t position)
+{
+    KeyOf(position);
+    const uint8_t* p = &ring[position & (N - 1)];
+    matchLength = 0;
+    matchPosition = 0;
+    uint32_t candidate = head[key];
+    uint32_t last = 0;
+    for (int tries = MAX_CHAIN; tries > 0; --tries) {
+        // Positions grow along no chain and stay within the window: anything else is a stale
+        // link, and the bytes are compared anyway.
+        const uint32_t distance = position - candidate;
+        if (distance <= last || distance > uint32_t(WINDOW)) break;
+        last = distance;
+        const uint8_t* q = &ring[candidate & (N - 1)];
+        if (q[matchLength] == p[matchLength]) {
+            const int length = MatchLength(p, q);
+            if (length > matchLength) {
+                matchLength = length;
+                matchPosition = int(distance) - 1;
+                if (length == F) return;
+            }
         }
-        rson[q] = rson[p];
-        dad[rson[p]] = static_cast<uint16_t>(q);
+        candidate = prev[candidate & (N - 1)];
     }
-    dad[q] = dad[p];
-    if (rson[dad[p]] == p) rson[dad[p]] = static_cast<uint16_t>(q);
-    else lson[dad[p]] = static_cast<uint16_t>(q);
-    dad[p] = NIL;
+    if (run <= THRESHOLD || run <= matchLength) return;
+    // Inside a run the string one byte back matches the run. At a run's start a string whose run
+    // of the byte is as long matches at least the run, one whose run is shorter its own run.
+    uint32_t distance = 1;
+    if (ring[(position - 1) & (N - 1)] != p[0]) {
+        const int shortest = matchLength > THRESHOLD ? matchLength + 1 : THRESHOLD + 1;
+        int length = run < F ? run : F - 1;   // a run of F bytes holds every shorter one
+        while (length >= shortest && position - runHead[p[0]][length] - 1 >= uint32_t(WINDOW)) --length;
+        if (length < shortest) return;
+        distance = position - runHead[p[0]][length];
+    }
+    const int length = MatchLength(p, &ring[(position - distance) & (N - 1)]);
+    if (length > matchLength) {
+        matchLength = length;
+        matchPosition = int(distance) - 1;
+    }
 }
 
 namespace {
@@ -449,17 +449,18 @@ int64_t TLzhCodec::Encode(const TLzhWriteProc& write, const TLzhReadProc& read)
     };
 
     t->StartHuff();
-    t->InitTree();
     int s = 0;
     int r = N - F;
     for (int i = s; i < r; ++i) t->ring[i] = ' ';
     int len = 0;
     for (uint8_t c = 0; len < F && in.Get(c); ++len) t->ring[r + len] = c;
     int64_t inputCount = len;
-    for (int i = 1; i <= F; ++i) t->InsertNode(r - i);
-    t->InsertNode(r);
+    // Positions start one window on, so that the empty chains (position 0) lie out of reach.
+    uint32_t position = N + r;
+    for (int i = F; i >= 1; --i) t->Insert(position - uint32_t(i));
 
     while (len > 0) {
+        t->Search(position);
         if (t->matchLength > len) t->matchLength = len;
         if (t->matchLength <= THRESHOLD) {
             t->matchLength = 1;
@@ -468,22 +469,19 @@ int64_t TLzhCodec::Encode(const TLzhWriteProc& write, const TLzhReadProc& read)
             encodeChar(255 - THRESHOLD + t->matchLength);
             encodePosition(t->matchPosition);
         }
-        const int lastMatchLength = t->matchLength;
-        int i = 0;
-        for (uint8_t c = 0; i < lastMatchLength && in.Get(c); ++i) {
-            t->DeleteNode(s);
-            t->ring[s] = c;
-            if (s < F - 1) t->ring[s + N] = c;
+        for (int i = t->matchLength; i > 0; --i) {
+            t->Insert(position);
+            uint8_t c = 0;
+            if (in.Get(c)) {
+                t->ring[s] = c;
+                if (s < F - 1) t->ring[s + N] = c;
+                ++inputCount;
+            } else {
+                --len;
+            }
             s = (s + 1) & (N - 1);
             r = (r + 1) & (N - 1);
-            t->InsertNode(r);
-        }
-        inputCount += i;
-        for (; i < lastMatchLength; ++i) {
-            t->DeleteNode(s);
-            s = (s + 1) & (N - 1);
-            r = (r + 1) & (N - 1);
-            if (--len != 0) t->InsertNode(r);
+            ++position;
         }
     }
     out.Flush();
