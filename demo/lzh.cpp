@@ -11,7 +11,6 @@ namespace {
 constexpr int N = 4096;           // ring buffer (window)
 constexpr int F = 60;             // longest match
 constexpr int THRESHOLD = 2;      // a match must be longer than this
-constexpr int NIL = N;            // no node in the search trees
 constexpr int N_CHAR = 256 - THRESHOLD + F;  // 314 symbols: literals and lengths 3..60
 constexpr int T = N_CHAR * 2 - 1;            // 627 nodes of the Huffman tree
 constexpr int R = T - 1;                     // root
@@ -51,8 +50,6 @@ constexpr PositionCodes positionCodes;
 static_assert(positionCodes.code[63] == 0xFF && positionCodes.code[48] == 0xF0);
 static_assert((positionCodes.code[24] << 1) == 0xC0 && (positionCodes.code[12] << 2) == 0x90);
 
-}  // namespace
-
 // The encoder's match search. Earlier strings are kept in chains, newest first, of strings that
 // share a key. A string that starts with a run of one byte (up to the longest match) is keyed by
 // that byte, the run's length and the byte after the run, so every string sharing a key agrees
@@ -65,11 +62,13 @@ constexpr int WINDOW = N - F;            // 4036: a match starts at most this fa
 constexpr int HASH_BITS = 13;
 constexpr int MAX_CHAIN = 128;           // strings tried per match search, at most
 
+}  // namespace
+
 struct TLzhCodec::Tables {
     // Window with an overhang of F - 1 bytes so that comparisons may run past its end.
     uint8_t ring[N + F - 1];
-    // Match search: positions count from the start of the input (the ring index is their low 12
-    // bits). head[key] is the newest position of a key, prev[index] the one before it.
+    // Match search. Positions count the bytes passed through the ring (the ring index is their
+    // low 12 bits); head[key] is the newest position of a key, prev[index] the one before it.
     uint32_t head[1 << HASH_BITS];
     uint32_t prev[N];
     uint32_t runHead[256][F];   // [byte][run length below F]: the newest such position
@@ -226,8 +225,8 @@ void TLzhCodec::Tables::Search(uint32_t position)
     uint32_t candidate = head[key];
     uint32_t last = 0;
     for (int tries = MAX_CHAIN; tries > 0; --tries) {
-        // Positions grow along no chain and stay within the window: anything else is a stale
-        // link, and the bytes are compared anyway.
+        // Along a chain positions only lie further back, within the window: a link that does
+        // otherwise is stale (the bytes are compared in any case).
         const uint32_t distance = position - candidate;
         if (distance <= last || distance > uint32_t(WINDOW)) break;
         last = distance;
@@ -456,8 +455,12 @@ int64_t TLzhCodec::Encode(const TLzhWriteProc& write, const TLzhReadProc& read)
     for (uint8_t c = 0; len < F && in.Get(c); ++len) t->ring[r + len] = c;
     int64_t inputCount = len;
     // Positions start one window on, so that the empty chains (position 0) lie out of reach.
+    // Of the blanks, the F strings just before the input (running into it) may be matched.
     uint32_t position = N + r;
     for (int i = F; i >= 1; --i) t->Insert(position - uint32_t(i));
+
+    // Each symbol's string is searched for among the earlier ones; every string joins its chain
+    // once its F bytes are in the ring, inside a match as well.
 
     while (len > 0) {
         t->Search(position);
