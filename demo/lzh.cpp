@@ -214,8 +214,9 @@ void TLzhCodec::Tables::Insert(uint32_t position)
     if (run > THRESHOLD && run < F) runHead[ring[position & (N - 1)]][run] = position;
 }
 
-// Finds the longest match for the string at position among the earlier strings in the window;
-// of equally long ones the nearest, whose position value is the smallest.
+// Finds the longest match for the string at position among the earlier strings in the window,
+// as far as MAX_CHAIN strings of its chain and the runs show it; of equally long ones the
+// nearest, whose position value is the smallest.
 void TLzhCodec::Tables::Search(uint32_t position)
 {
     KeyOf(position);
