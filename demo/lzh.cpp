@@ -67,32 +67,41 @@ constexpr int MAX_CHAIN = 128;           // strings tried per match search, at m
 struct TLzhCodec::Tables {
     // Window with an overhang of F - 1 bytes so that comparisons may run past its end.
     uint8_t ring[N + F - 1];
-    // Match search. Positions count the bytes passed through the ring (the ring index is their
-    // low 12 bits); head[key] is the newest position of a key, prev[index] the one before it.
-    uint32_t head[1 << HASH_BITS];
-    uint32_t prev[N];
-    uint32_t runHead[256][F];   // [byte][run length below F]: the newest such position
-    uint32_t keyedPosition = 0;   // the position whose run and key are below
-    int run = 0;
-    uint32_t key = 0;
     // Adaptive Huffman tree. freq[T] is a sentinel above every real frequency; prnt[T + c]
     // is the node of symbol c; a son value of T or more is a leaf (symbol = value - T).
     uint16_t freq[T + 1];
     uint16_t prnt[T + N_CHAR];
     uint16_t son[T];
 
-    // Result of the last search: the longest match and its position value.
-    int matchLength = 0;
-    int matchPosition = 0;
-
     void StartHuff();
     void Rebuild();
     void Update(int c);
+};
+
+namespace {
+
+// The encoder's match search over the ring of its tables.
+struct TMatchSearch {
+    const uint8_t* ring = nullptr;
+    // Positions count the bytes passed through the ring (the ring index is their low 12 bits);
+    // head[key] is the newest position of a key, prev[index] the one before it.
+    uint32_t head[1 << HASH_BITS];
+    uint32_t prev[N];
+    uint32_t runHead[256][F];   // [byte][run length below F]: the newest such position
+    uint32_t keyedPosition = 0;   // the position whose run and key are below
+    int run = 0;
+    uint32_t key = 0;
+
+    // Result of the last search: the longest match and its position value.
+    int matchLength = 0;
+    int matchPosition = 0;
 
     void KeyOf(uint32_t position);
     void Insert(uint32_t position);
     void Search(uint32_t position);
 };
+
+}  // namespace
 
 void TLzhCodec::Tables::StartHuff()
 {
@@ -189,7 +198,7 @@ static int MatchLength(const uint8_t* a, const uint8_t* b)
 
 // The run and key of the string at position, whose F bytes are all in the ring. Positions are
 // keyed in order, so a run known one byte back is only one shorter.
-void TLzhCodec::Tables::KeyOf(uint32_t position)
+void TMatchSearch::KeyOf(uint32_t position)
 {
     if (position == keyedPosition && run != 0) return;
     const uint8_t* p = &ring[position & (N - 1)];
@@ -206,7 +215,7 @@ void TLzhCodec::Tables::KeyOf(uint32_t position)
     key = (v * 0x9E3779B1u) >> (32 - HASH_BITS);
 }
 
-void TLzhCodec::Tables::Insert(uint32_t position)
+void TMatchSearch::Insert(uint32_t position)
 {
     KeyOf(position);
     prev[position & (N - 1)] = head[key];
@@ -217,7 +226,7 @@ void TLzhCodec::Tables::Insert(uint32_t position)
 // Finds the longest match for the string at position among the earlier strings in the window,
 // as far as MAX_CHAIN strings of its chain and the runs show it; of equally long ones the
 // nearest, whose position value is the smallest.
-void TLzhCodec::Tables::Search(uint32_t position)
+void TMatchSearch::Search(uint32_t position)
 {
     KeyOf(position);
     const uint8_t* p = &ring[position & (N - 1)];
@@ -262,10 +271,12 @@ void TLzhCodec::Tables::Search(uint32_t position)
 
 namespace {
 
-std::unique_ptr<TLzhCodec::Tables> AllocateTables()
+// The working tables of one encode or decode.
+template <class Kind>
+std::unique_ptr<Kind> AllocateTables()
 {
     try {
-        return std::make_unique<TLzhCodec::Tables>();   // value-initialised: all zero
+        return std::make_unique<Kind>();   // value-initialised: all zero
     } catch (const std::bad_alloc&) {
         throw ElzhException(LzhNoMemoryText);
     }
@@ -417,7 +428,9 @@ int64_t TLzhCodec::Encode(const TLzhWriteProc& write, const TLzhReadProc& read)
 {
     bytesWritten_ = 0;
     maxCodeBits_ = 0;
-    const auto t = AllocateTables();
+    const auto t = AllocateTables<Tables>();
+    const auto m = AllocateTables<TMatchSearch>();
+    m->ring = t->ring;
     BitWriter out(write);
     TByteSource in(read);
 
@@ -458,23 +471,23 @@ int64_t TLzhCodec::Encode(const TLzhWriteProc& write, const TLzhReadProc& read)
     // Positions start one window on, so that the empty chains (position 0) lie out of reach.
     // Of the blanks, the F strings just before the input (running into it) may be matched.
     uint32_t position = N + r;
-    for (int i = F; i >= 1; --i) t->Insert(position - uint32_t(i));
+    for (int i = F; i >= 1; --i) m->Insert(position - uint32_t(i));
 
     // Each symbol's string is searched for among the earlier ones; every string joins its chain
     // once its F bytes are in the ring, inside a match as well.
 
     while (len > 0) {
-        t->Search(position);
-        if (t->matchLength > len) t->matchLength = len;
-        if (t->matchLength <= THRESHOLD) {
-            t->matchLength = 1;
+        m->Search(position);
+        if (m->matchLength > len) m->matchLength = len;
+        if (m->matchLength <= THRESHOLD) {
+            m->matchLength = 1;
             encodeChar(t->ring[r]);
         } else {
-            encodeChar(255 - THRESHOLD + t->matchLength);
-            encodePosition(t->matchPosition);
+            encodeChar(255 - THRESHOLD + m->matchLength);
+            encodePosition(m->matchPosition);
         }
-        for (int i = t->matchLength; i > 0; --i) {
-            t->Insert(position);
+        for (int i = m->matchLength; i > 0; --i) {
+            m->Insert(position);
             uint8_t c = 0;
             if (in.Get(c)) {
                 t->ring[s] = c;
@@ -498,7 +511,7 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
     inputExhausted_ = false;
     maxCodeBits_ = 0;
     if (outputCount <= 0) return 0;
-    const auto t = AllocateTables();
+    const auto t = AllocateTables<Tables>();
     BitReader in(read);
 
     t->StartHuff();
