@@ -1,16 +1,25 @@
-// Throughput of the demo files' LZH codec, with zlib's deflate and inflate on the same data for
-// scale. Input bytes per second in every case (raw bytes for compression and expansion alike).
+// Throughput of the demo files' LZH codec beside zlib's deflate (levels 6 and 1) and inflate on
+// the same blocks: each side compresses one block in memory into a buffer of its own. Input
+// bytes per second in every case (raw bytes for compression and expansion alike). Not made
+// equal: the codec takes and gives its bytes through callbacks, 4096 at a time, while zlib is
+// handed the whole block at once.
+// Run: build/bench/benchmarks/bench_lzh. Prints the throughput and size ratios at the end.
 #include "demo/MacroFile.h"
 #include "demo/lzh.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -51,14 +60,43 @@ Bytes RandomBlock(std::size_t n)
     return b;
 }
 
-// 0: a recorded macro of 1,000 events; 1: random bytes; 2: a recording of 100,000 events
-// (29.2 MB).
+// The records of the five built-in demonstrations (planner/resources/Data), one after another:
+// 653 events, 190,676 bytes.
+Bytes DemoPayload()
+{
+    Bytes raw;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(MW_SOURCE_DIR) / "planner/resources/Data"))
+        if (e.path().extension() == ".dms") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        Vantrel::TMacroFile macro(f.string());
+        macro.OpenMacro();
+        const int n = macro.EventCount();
+        std::vector<Vantrel::TEventMsg> events(static_cast<std::size_t>(n));
+        std::vector<Vantrel::TWindowIdentity> ids(static_cast<std::size_t>(n));
+        macro.LoadMacro(events, ids, n);
+        const std::size_t at = raw.size();
+        raw.resize(at + std::size_t(n) * Vantrel::MacroRecordSize);
+        for (int i = 0; i < n; ++i) Vantrel::StoreEvent(events[std::size_t(i)], raw.data() + at + std::size_t(i) * 20);
+        for (int i = 0; i < n; ++i)
+            Vantrel::StoreIdentity(ids[std::size_t(i)], raw.data() + at + std::size_t(n) * 20 + std::size_t(i) * 272);
+    }
+    return raw;
+}
+
+const char* const kInputNames[] = {"demonstrations", "1,000 events", "random", "100,000 events"};
+
+// 0: the built-in demonstrations; 1: a recorded macro of 1,000 events (292,000 bytes);
+// 2: random bytes; 3: a recording of 100,000 events (29.2 MB).
 const Bytes& Data(int kind)
 {
-    static const Bytes macro = MacroBlock(1000);         // 292,000 bytes
+    static const Bytes demos = DemoPayload();
+    static const Bytes macro = MacroBlock(1000);
     static const Bytes random = RandomBlock(292000);
     static const Bytes big = MacroBlock(100000);
-    return kind == 0 ? macro : kind == 1 ? random : big;
+    const Bytes* all[] = {&demos, &macro, &random, &big};
+    return *all[kind];
 }
 
 Bytes LzhPack(const Bytes& in)
@@ -93,30 +131,58 @@ Bytes LzhUnpack(const Bytes& in, std::size_t size)
     return out;
 }
 
-Bytes Deflate(const Bytes& in)
+Bytes Deflate(const Bytes& in, int level)
 {
     uLongf size = compressBound(in.size());
     Bytes out(size);
-    compress2(out.data(), &size, in.data(), in.size(), Z_DEFAULT_COMPRESSION);
+    compress2(out.data(), &size, in.data(), in.size(), level);
     out.resize(size);
     return out;
 }
 
+// This thread's CPU time: the ratios stay fair on a machine whose other cores are busy.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Compression time and output size per input and compressor, for the ratios printed at the end.
+struct Totals {
+    double seconds = 0;
+    int64_t runs = 0;
+    std::size_t packed = 0;
+};
+std::map<int, std::map<std::string, Totals>> totals;
+
 void Label(benchmark::State& state, const Bytes& in, const Bytes& packed)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
-    const char* names[] = {"macro", "random", "100,000 events"};
-    state.SetLabel(std::string(names[state.range(0)]) + ", " + std::to_string(in.size()) + " to " +
+    state.SetLabel(std::string(kInputNames[state.range(0)]) + ", " + std::to_string(in.size()) + " to " +
                    std::to_string(packed.size()) + " bytes");
 }
 
-void BM_LzhEncode(benchmark::State& state)
+template <class Pack>
+void Compression(benchmark::State& state, const std::string& who, Pack pack)
 {
     const Bytes& in = Data(int(state.range(0)));
     Bytes packed;
-    for (auto _ : state) benchmark::DoNotOptimize(packed = LzhPack(in));
+    Totals& t = totals[int(state.range(0))][who];
+    for (auto _ : state) {
+        const double t0 = CpuSeconds();
+        packed = pack(in);
+        t.seconds += CpuSeconds() - t0;
+        ++t.runs;
+        benchmark::DoNotOptimize(packed.data());
+    }
+    t.packed = packed.size();
     Label(state, in, packed);
 }
+
+void BM_LzhEncode(benchmark::State& state) { Compression(state, "LZH", LzhPack); }
+void BM_ZlibDeflate6(benchmark::State& state) { Compression(state, "zlib -6", [](const Bytes& in) { return Deflate(in, 6); }); }
+void BM_ZlibDeflate1(benchmark::State& state) { Compression(state, "zlib -1", [](const Bytes& in) { return Deflate(in, 1); }); }
 
 void BM_LzhDecode(benchmark::State& state)
 {
@@ -126,18 +192,10 @@ void BM_LzhDecode(benchmark::State& state)
     Label(state, in, packed);
 }
 
-void BM_ZlibDeflate(benchmark::State& state)
-{
-    const Bytes& in = Data(int(state.range(0)));
-    Bytes packed;
-    for (auto _ : state) benchmark::DoNotOptimize(packed = Deflate(in));
-    Label(state, in, packed);
-}
-
 void BM_ZlibInflate(benchmark::State& state)
 {
     const Bytes& in = Data(int(state.range(0)));
-    const Bytes packed = Deflate(in);
+    const Bytes packed = Deflate(in, 6);
     Bytes out(in.size());
     for (auto _ : state) {
         uLongf size = out.size();
@@ -198,7 +256,30 @@ void BM_LoadMacro100k(benchmark::State& state)
 
 BENCHMARK(BM_SaveMacro100k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadMacro100k)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LzhEncode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibDeflate)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzhDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzhEncode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibDeflate6)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibDeflate1)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzhDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (auto& [input, by] : totals) {
+        const Totals& ours = by["LZH"];
+        if (!ours.runs) continue;
+        const double size = double(Data(input).size());
+        const double oursRate = size * double(ours.runs) / ours.seconds / 1e6;
+        for (const char* peer : {"zlib -6", "zlib -1"}) {
+            const Totals& theirs = by[peer];
+            if (!theirs.runs) continue;
+            const double theirRate = size * double(theirs.runs) / theirs.seconds / 1e6;
+            std::printf("LZH / %s, %s: compression %.1f / %.1f MB/s (CPU time) = %.3f, size %zu / %zu bytes = %.3f\n", peer,
+                        kInputNames[input], oursRate, theirRate, oursRate / theirRate, ours.packed, theirs.packed,
+                        double(ours.packed) / double(theirs.packed));
+        }
+    }
+    return 0;
+}

@@ -11,7 +11,6 @@ namespace {
 constexpr int N = 4096;           // ring buffer (window)
 constexpr int F = 60;             // longest match
 constexpr int THRESHOLD = 2;      // a match must be longer than this
-constexpr int NIL = N;            // no node in the search trees
 constexpr int N_CHAR = 256 - THRESHOLD + F;  // 314 symbols: literals and lengths 3..60
 constexpr int T = N_CHAR * 2 - 1;            // 627 nodes of the Huffman tree
 constexpr int R = T - 1;                     // root
@@ -51,33 +50,58 @@ constexpr PositionCodes positionCodes;
 static_assert(positionCodes.code[63] == 0xFF && positionCodes.code[48] == 0xF0);
 static_assert((positionCodes.code[24] << 1) == 0xC0 && (positionCodes.code[12] << 2) == 0x90);
 
+// The encoder's match search. Earlier strings are kept in chains, newest first, of strings that
+// share a key. A string that starts with a run of one byte (up to the longest match) is keyed by
+// that byte, the run's length and the byte after the run, so every string sharing a key agrees
+// with it over the run and one more byte: inside the long runs of zeros of the recorder's
+// records, the strings whose runs end where the new one's does come first instead of hundreds of
+// others that would each match the run only. A string without a run is keyed by its first three
+// bytes. Strings that agree with it over no more than its run are found apart, by the length
+// of their own runs (every run holds a string whose run has any shorter length).
+constexpr int WINDOW = N - F;            // 4036: a match starts at most this far back
+constexpr int HASH_BITS = 13;
+constexpr int MAX_CHAIN = 128;           // strings tried per match search, at most
+
 }  // namespace
 
 struct TLzhCodec::Tables {
     // Window with an overhang of F - 1 bytes so that comparisons may run past its end.
     uint8_t ring[N + F - 1];
-    // Encoder search trees: one ordered tree per first byte, roots at rson[N + 1 + byte].
-    uint16_t lson[N + 1];
-    uint16_t dad[N + 1];
-    uint16_t rson[N + 257];
     // Adaptive Huffman tree. freq[T] is a sentinel above every real frequency; prnt[T + c]
     // is the node of symbol c; a son value of T or more is a leaf (symbol = value - T).
     uint16_t freq[T + 1];
     uint16_t prnt[T + N_CHAR];
     uint16_t son[T];
 
-    // Result of the last insertion: the longest match and its position value.
-    int matchLength = 0;
-    int matchPosition = 0;
-
     void StartHuff();
     void Rebuild();
     void Update(int c);
-
-    void InitTree();
-    void InsertNode(int r);
-    void DeleteNode(int p);
 };
+
+namespace {
+
+// The encoder's match search over the ring of its tables.
+struct TMatchSearch {
+    const uint8_t* ring = nullptr;
+    // Positions count the bytes passed through the ring (the ring index is their low 12 bits);
+    // head[key] is the newest position of a key, prev[index] the one before it.
+    uint32_t head[1 << HASH_BITS];
+    uint32_t prev[N];
+    uint32_t runHead[256][F];   // [byte][run length below F]: the newest such position
+    uint32_t keyedPosition = 0;   // the position whose run and key are below
+    int run = 0;
+    uint32_t key = 0;
+
+    // Result of the last search: the longest match and its position value.
+    int matchLength = 0;
+    int matchPosition = 0;
+
+    void KeyOf(uint32_t position);
+    void Insert(uint32_t position);
+    void Search(uint32_t position);
+};
+
+}  // namespace
 
 void TLzhCodec::Tables::StartHuff()
 {
@@ -154,118 +178,105 @@ void TLzhCodec::Tables::Update(int c)
     } while (k != 0);
 }
 
-void TLzhCodec::Tables::InitTree()
+// How many leading bytes of a and b agree, up to F. Eight bytes are compared at a time: the
+// recorder's records repeat long runs.
+static int MatchLength(const uint8_t* a, const uint8_t* b)
 {
-    for (int i = N + 1; i <= N + 256; ++i) rson[i] = NIL;
-    for (int i = 0; i < N; ++i) dad[i] = NIL;
-}
-
-// Hangs the string at r into the tree of its first byte and records the longest match met on
-// the way; a string equal over the full match length takes the older node's place.
-// How many leading bytes of a and b (up to F) agree, counting from byte 1 as the tree walk
-// does; cmp gets the sign of the first difference (0 when all F agree). Eight bytes are
-// compared at a time: macro records repeat long runs, and this walk is most of the encoder's time.
-static int MatchLength(const uint8_t* a, const uint8_t* b, int& cmp)
-{
-    int i = 1;
-    cmp = 0;
+    int i = 0;
     for (; i + 8 <= F; i += 8) {
         uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
         if (x != y) {
-            if constexpr (std::endian::native == std::endian::little) i += std::countr_zero(x ^ y) >> 3;
-            else i += std::countl_zero(x ^ y) >> 3;
-            cmp = int(a[i]) - int(b[i]);
-            return i;
+            if constexpr (std::endian::native == std::endian::little) return i + (std::countr_zero(x ^ y) >> 3);
+            else return i + (std::countl_zero(x ^ y) >> 3);
         }
     }
-    for (; i < F; ++i) {
-        cmp = int(a[i]) - int(b[i]);
-        if (cmp != 0) break;
-    }
+    while (i < F && a[i] == b[i]) ++i;
     return i;
 }
 
-void TLzhCodec::Tables::InsertNode(int r)
+// The run and key of the string at position, whose F bytes are all in the ring. Positions are
+// keyed in order, so a run known one byte back is only one shorter.
+void TMatchSearch::KeyOf(uint32_t position)
 {
-    const uint8_t* key = &ring[r];
-    int cmp = 1;
-    int p = N + 1 + key[0];
-    rson[r] = lson[r] = NIL;
-    matchLength = 0;
-    for (;;) {
-        if (cmp >= 0) {
-            if (rson[p] == NIL) {
-                rson[p] = static_cast<uint16_t>(r);
-                dad[r] = static_cast<uint16_t>(p);
-                return;
-            }
-            p = rson[p];
-        } else {
-            if (lson[p] == NIL) {
-                lson[p] = static_cast<uint16_t>(r);
-                dad[r] = static_cast<uint16_t>(p);
-                return;
-            }
-            p = lson[p];
-        }
-        const int i = MatchLength(key, &ring[p], cmp);
-        if (i > THRESHOLD) {
-            const int position = ((r - p) & (N - 1)) - 1;
-            if (i > matchLength) {
-                matchPosition = position;
-                matchLength = i;
-                if (matchLength >= F) break;
-            } else if (i == matchLength && position < matchPosition) {
-                matchPosition = position;
-            }
-        }
+    if (position == keyedPosition && run != 0) return;
+    const uint8_t* p = &ring[position & (N - 1)];
+    if (position == keyedPosition + 1 && run >= 2) {
+        run = run < F ? run - 1 : (p[F - 1] == p[0] ? F : F - 1);
+    } else {
+        run = 1;
+        while (run < F && p[run] == p[0]) ++run;
     }
-    // Replace p by r.
-    dad[r] = dad[p];
-    lson[r] = lson[p];
-    rson[r] = rson[p];
-    dad[lson[p]] = static_cast<uint16_t>(r);
-    dad[rson[p]] = static_cast<uint16_t>(r);
-    if (rson[dad[p]] == p) rson[dad[p]] = static_cast<uint16_t>(r);
-    else lson[dad[p]] = static_cast<uint16_t>(r);
-    dad[p] = NIL;
+    keyedPosition = position;
+    uint32_t v = p[0] | uint32_t(run) << 8;
+    if (run == 1) v |= uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24;
+    else if (run < F) v |= uint32_t(p[run]) << 16;
+    key = (v * 0x9E3779B1u) >> (32 - HASH_BITS);
 }
 
-void TLzhCodec::Tables::DeleteNode(int p)
+void TMatchSearch::Insert(uint32_t position)
 {
-    if (dad[p] == NIL) return;
-    int q;
-    if (rson[p] == NIL) {
-        q = lson[p];
-    } else if (lson[p] == NIL) {
-        q = rson[p];
-    } else {
-        // Two children: the rightmost node of the left subtree takes p's place.
-        q = lson[p];
-        if (rson[q] != NIL) {
-            do q = rson[q]; while (rson[q] != NIL);
-            rson[dad[q]] = lson[q];
-            dad[lson[q]] = dad[q];
-            lson[q] = lson[p];
-            dad[lson[p]] = static_cast<uint16_t>(q);
+    KeyOf(position);
+    prev[position & (N - 1)] = head[key];
+    head[key] = position;
+    if (run > THRESHOLD && run < F) runHead[ring[position & (N - 1)]][run] = position;
+}
+
+// Finds the longest match for the string at position among the earlier strings in the window,
+// as far as MAX_CHAIN strings of its chain and the runs show it; of equally long ones the
+// nearest, whose position value is the smallest.
+void TMatchSearch::Search(uint32_t position)
+{
+    KeyOf(position);
+    const uint8_t* p = &ring[position & (N - 1)];
+    matchLength = 0;
+    matchPosition = 0;
+    uint32_t candidate = head[key];
+    uint32_t last = 0;
+    for (int tries = MAX_CHAIN; tries > 0; --tries) {
+        // Along a chain positions only lie further back, within the window: a link that does
+        // otherwise is stale (the bytes are compared in any case).
+        const uint32_t distance = position - candidate;
+        if (distance <= last || distance > uint32_t(WINDOW)) break;
+        last = distance;
+        const uint8_t* q = &ring[candidate & (N - 1)];
+        if (q[matchLength] == p[matchLength]) {
+            const int length = MatchLength(p, q);
+            if (length > matchLength) {
+                matchLength = length;
+                matchPosition = int(distance) - 1;
+                if (length == F) return;
+            }
         }
-        rson[q] = rson[p];
-        dad[rson[p]] = static_cast<uint16_t>(q);
+        candidate = prev[candidate & (N - 1)];
     }
-    dad[q] = dad[p];
-    if (rson[dad[p]] == p) rson[dad[p]] = static_cast<uint16_t>(q);
-    else lson[dad[p]] = static_cast<uint16_t>(q);
-    dad[p] = NIL;
+    if (run <= THRESHOLD || run <= matchLength) return;
+    // Inside a run the string one byte back matches the run. At a run's start a string whose run
+    // of the byte is as long matches at least the run, one whose run is shorter its own run.
+    uint32_t distance = 1;
+    if (ring[(position - 1) & (N - 1)] != p[0]) {
+        const int shortest = matchLength > THRESHOLD ? matchLength + 1 : THRESHOLD + 1;
+        int length = run < F ? run : F - 1;   // a run of F bytes holds every shorter one
+        while (length >= shortest && position - runHead[p[0]][length] - 1 >= uint32_t(WINDOW)) --length;
+        if (length < shortest) return;
+        distance = position - runHead[p[0]][length];
+    }
+    const int length = MatchLength(p, &ring[(position - distance) & (N - 1)]);
+    if (length > matchLength) {
+        matchLength = length;
+        matchPosition = int(distance) - 1;
+    }
 }
 
 namespace {
 
-std::unique_ptr<TLzhCodec::Tables> AllocateTables()
+// The working tables of one encode or decode.
+template <class Kind>
+std::unique_ptr<Kind> AllocateTables()
 {
     try {
-        return std::make_unique<TLzhCodec::Tables>();   // value-initialised: all zero
+        return std::make_unique<Kind>();   // value-initialised: all zero
     } catch (const std::bad_alloc&) {
         throw ElzhException(LzhNoMemoryText);
     }
@@ -417,7 +428,9 @@ int64_t TLzhCodec::Encode(const TLzhWriteProc& write, const TLzhReadProc& read)
 {
     bytesWritten_ = 0;
     maxCodeBits_ = 0;
-    const auto t = AllocateTables();
+    const auto t = AllocateTables<Tables>();
+    const auto m = AllocateTables<TMatchSearch>();
+    m->ring = t->ring;
     BitWriter out(write);
     TByteSource in(read);
 
@@ -449,41 +462,43 @@ int64_t TLzhCodec::Encode(const TLzhWriteProc& write, const TLzhReadProc& read)
     };
 
     t->StartHuff();
-    t->InitTree();
     int s = 0;
     int r = N - F;
     for (int i = s; i < r; ++i) t->ring[i] = ' ';
     int len = 0;
     for (uint8_t c = 0; len < F && in.Get(c); ++len) t->ring[r + len] = c;
     int64_t inputCount = len;
-    for (int i = 1; i <= F; ++i) t->InsertNode(r - i);
-    t->InsertNode(r);
+    // Positions start one window on, so that the empty chains (position 0) lie out of reach.
+    // Of the blanks, the F strings just before the input (running into it) may be matched.
+    uint32_t position = N + r;
+    for (int i = F; i >= 1; --i) m->Insert(position - uint32_t(i));
+
+    // Each symbol's string is searched for among the earlier ones; every string joins its chain
+    // once its F bytes are in the ring, inside a match as well.
 
     while (len > 0) {
-        if (t->matchLength > len) t->matchLength = len;
-        if (t->matchLength <= THRESHOLD) {
-            t->matchLength = 1;
+        m->Search(position);
+        if (m->matchLength > len) m->matchLength = len;
+        if (m->matchLength <= THRESHOLD) {
+            m->matchLength = 1;
             encodeChar(t->ring[r]);
         } else {
-            encodeChar(255 - THRESHOLD + t->matchLength);
-            encodePosition(t->matchPosition);
+            encodeChar(255 - THRESHOLD + m->matchLength);
+            encodePosition(m->matchPosition);
         }
-        const int lastMatchLength = t->matchLength;
-        int i = 0;
-        for (uint8_t c = 0; i < lastMatchLength && in.Get(c); ++i) {
-            t->DeleteNode(s);
-            t->ring[s] = c;
-            if (s < F - 1) t->ring[s + N] = c;
+        for (int i = m->matchLength; i > 0; --i) {
+            m->Insert(position);
+            uint8_t c = 0;
+            if (in.Get(c)) {
+                t->ring[s] = c;
+                if (s < F - 1) t->ring[s + N] = c;
+                ++inputCount;
+            } else {
+                --len;
+            }
             s = (s + 1) & (N - 1);
             r = (r + 1) & (N - 1);
-            t->InsertNode(r);
-        }
-        inputCount += i;
-        for (; i < lastMatchLength; ++i) {
-            t->DeleteNode(s);
-            s = (s + 1) & (N - 1);
-            r = (r + 1) & (N - 1);
-            if (--len != 0) t->InsertNode(r);
+            ++position;
         }
     }
     out.Flush();
@@ -496,7 +511,7 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
     inputExhausted_ = false;
     maxCodeBits_ = 0;
     if (outputCount <= 0) return 0;
-    const auto t = AllocateTables();
+    const auto t = AllocateTables<Tables>();
     BitReader in(read);
 
     t->StartHuff();

@@ -1,9 +1,13 @@
+#include "demo/MacroRecords.h"
 #include "demo/lzh.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <random>
 #include <string>
@@ -103,6 +107,28 @@ Bytes Words(std::size_t n, uint32_t seed)
     return b;
 }
 
+// Runs of 1 to 130 bytes of a few values (zero among them), a few other bytes between them:
+// runs that start where earlier runs of the same byte are longer, shorter or just as long.
+Bytes Runs(std::size_t n, uint32_t seed)
+{
+    static const uint8_t values[] = {0x00, 0x00, 0x20, 'x', 0xFF};
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (b.size() < n) {
+        b.insert(b.end(), 1 + rng() % 130, values[rng() % std::size(values)]);
+        for (uint32_t k = rng() % 4; k > 0; --k) b.push_back(static_cast<uint8_t>(rng()));
+    }
+    b.resize(n);
+    return b;
+}
+
+Bytes Twice(const Bytes& period)
+{
+    Bytes b = period;
+    b.insert(b.end(), period.begin(), period.end());
+    return b;
+}
+
 // Byte i occurs Fib(i + 1) times, shuffled: the adaptive tree grows a deep spine (the runs
 // the shuffle leaves become matches, which keeps it within 16 levels), and the root's
 // frequency crosses the rebuild point.
@@ -164,9 +190,6 @@ TEST(Lzh, RoundTripsEveryKindOfBlock)
     Bytes all256(256);
     std::iota(all256.begin(), all256.end(), 0);
     Bytes ringWrap = Words(20000, 7);   // several times the 4096-byte window
-    const Bytes period = Random(4100, 3);   // repeats just beyond the window's reach
-    Bytes beyondWindow = period;
-    beyondWindow.insert(beyondWindow.end(), period.begin(), period.end());
 
     struct Case {
         const char* name;
@@ -183,7 +206,9 @@ TEST(Lzh, RoundTripsEveryKindOfBlock)
         {"all byte values twice", [&] { Bytes b = all256; b.insert(b.end(), all256.begin(), all256.end()); return b; }()},
         {"64 KiB random", Random(65536, 1)},
         {"wraps the ring", ringWrap},
-        {"repeats beyond the window", beyondWindow},
+        {"repeats beyond the window", Twice(Random(4100, 3))},
+        {"repeats as far back as a match reaches", Twice(Random(4036, 4))},
+        {"runs of many lengths", Runs(40000, 6)},
         {"skewed, deep codes and rebuilds", FibonacciSkew(11)},
         {"skewed twice over", [] { Bytes b = FibonacciSkew(12); Bytes c = FibonacciSkew(13); b.insert(b.end(), c.begin(), c.end()); return b; }()},
     };
@@ -196,6 +221,39 @@ TEST(Lzh, RoundTripsEveryKindOfBlock)
         EXPECT_FALSE(e.exhausted);
         EXPECT_TRUE(e.data == c.input);
     }
+}
+
+Bytes ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+// The built-in demonstrations' blocks set the bar for the encoder's match search: their records,
+// expanded, compress again to no more than 2 % over the block in the file, and expand back.
+TEST(Lzh, DemonstrationsCompressAsTightlyAsTheirFiles)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MW_SOURCE_DIR) / "planner/resources/Data")) {
+        if (entry.path().extension() != ".dms") continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Bytes file = ReadFile(entry.path());
+        ASSERT_GT(file.size(), 8u);
+        const uint32_t records = uint32_t(file[4]) | uint32_t(file[5]) << 8 | uint32_t(file[6]) << 16 | uint32_t(file[7]) << 24;
+        const int64_t size = int64_t(records) * Vantrel::MacroRecordSize;
+        const Bytes block(file.begin() + 8, file.end());
+        const Expanded raw = Expand(block, size);
+        ASSERT_FALSE(raw.exhausted);
+        ASSERT_EQ(static_cast<int64_t>(raw.data.size()), size);
+
+        const Bytes packed = Compress(raw.data);
+        EXPECT_LE(packed.size() * 100, block.size() * 102) << block.size() << " bytes in the file";
+        const Expanded again = Expand(packed, size);
+        EXPECT_FALSE(again.exhausted);
+        EXPECT_TRUE(again.data == raw.data);
+    }
+    EXPECT_EQ(files, 5);
 }
 
 TEST(Lzh, CompressesRepetitionAndBlanks)
