@@ -305,7 +305,7 @@ int TGIFColorMap::Add(TColor color)
     return count_ - 1;
 }
 
-TColor TGIFColorMap::Colors(int index)
+TColor TGIFColorMap::Colors(int index) const
 {
     if (index < 0 || index >= count_) {
         Warning(gsWarning, "Invalid color index");
@@ -420,9 +420,10 @@ bool TGIFColorMap::SortByUseOf(TGIFSubImage& frame, bool trim)
     return true;
 }
 
-void TGIFGlobalColorMap::Warning(TGIFSeverity severity, const std::string& message)
+// A warning names its sender as its owner holds it: writable, though read here through const.
+void TGIFGlobalColorMap::Warning(TGIFSeverity severity, const std::string& message) const
 {
-    if (header_->Image()) header_->Image()->Warning(this, severity, message);
+    if (header_->Image()) header_->Image()->Warning(&header_->ColorMap(), severity, message);
 }
 
 bool TGIFGlobalColorMap::SortByUse()
@@ -441,9 +442,9 @@ void TGIFGlobalColorMap::Changed()
     if (header_->Image()) header_->Image()->SetPalette({});
 }
 
-void TGIFLocalColorMap::Warning(TGIFSeverity severity, const std::string& message)
+void TGIFLocalColorMap::Warning(TGIFSeverity severity, const std::string& message) const
 {
-    if (frame_->Image()) frame_->Image()->Warning(this, severity, message);
+    if (frame_->Image()) frame_->Image()->Warning(&frame_->ColorMap(), severity, message);
 }
 
 bool TGIFLocalColorMap::SortByUse() { return SortByUseOf(*frame_, true); }
@@ -508,11 +509,7 @@ void TGIFHeader::SaveToStream(TByteWriter& stream)
 void TGIFHeader::AssignTo(TGIFHeader& dest) const
 {
     dest.colorMap_.Assign(colorMap_);
-    dest.Width = Width;
-    dest.Height = Height;
-    dest.Packed = Packed;
-    dest.BackgroundColorIndex = BackgroundColorIndex;
-    dest.AspectRatio = AspectRatio;
+    dest.Screen() = Screen();
 }
 
 // --- Extensions --------------------------------------------------------------------------------
@@ -740,7 +737,7 @@ void TGIFSubImage::Clear()
     extensions_.Clear();
     colorMap_.Clear();
     data_ = {};
-    width_ = height_ = 0;
+    descriptor_.Width = descriptor_.Height = 0;
     transparent_ = false;
     gce_ = nullptr;
     FreeBitmap();
@@ -749,20 +746,20 @@ void TGIFSubImage::Clear()
 
 void TGIFSubImage::SetWidth(int v)
 {
-    width_ = static_cast<uint16_t>(v);
+    descriptor_.Width = static_cast<uint16_t>(v);
     FreeBitmap();
 }
 
 void TGIFSubImage::SetHeight(int v)
 {
-    height_ = static_cast<uint16_t>(v);
+    descriptor_.Height = static_cast<uint16_t>(v);
     FreeBitmap();
 }
 
 void TGIFSubImage::AllocData()
 {
     data_ = {};
-    const int64_t n = int64_t(width_) * height_;
+    const int64_t n = int64_t(descriptor_.Width) * descriptor_.Height;
     if (n > kMaxFramePixels) throw GIFException("Image too large");
     if (n > 0) data_.assign(static_cast<size_t>(n), 0);
 }
@@ -799,28 +796,28 @@ void TGIFSubImage::LoadFromStream(TByteReader& stream)
     // Image descriptor
     TByteReader d(ReadExact(stream, 10));
     d.U8();  // image separator, taken as it is
-    left_ = d.U16();
-    top_ = d.U16();
-    width_ = d.U16();
-    height_ = d.U16();
-    packed_ = d.U8();  // local table flag, interlace flag, sort flag, reserved, size of local table
-    if (width_ == 0 || height_ == 0) {
+    descriptor_.Left = d.U16();
+    descriptor_.Top = d.U16();
+    descriptor_.Width = d.U16();
+    descriptor_.Height = d.U16();
+    descriptor_.Packed = d.U8();  // local table flag, interlace flag, sort flag, reserved, size of local table
+    if (descriptor_.Width == 0 || descriptor_.Height == 0) {
         if (Image()) {
-            width_ = static_cast<uint16_t>(Image()->Width());
-            height_ = static_cast<uint16_t>(Image()->Height());
+            descriptor_.Width = static_cast<uint16_t>(Image()->Width());
+            descriptor_.Height = static_cast<uint16_t>(Image()->Height());
         }
         Warning(gsWarning, "Image exceeds Logical Screen size");
     }
     // Refused before any pixel or table is read: a small file must not ask for gigabytes.
-    const int64_t pixels = int64_t(width_) * height_;
+    const int64_t pixels = int64_t(descriptor_.Width) * descriptor_.Height;
     const int64_t earlier = Image() ? Image()->loadedPixels_ : 0;
     if (earlier + pixels > kMaxPicturePixels) throw GIFException("Image too large");
     if (Image()) Image()->loadedPixels_ = earlier + pixels;
-    if (packed_ & 0x80) colorMap_.LoadFromStream(stream, 2 << (packed_ & 7));
+    if (descriptor_.Packed & 0x80) colorMap_.LoadFromStream(stream, 2 << (descriptor_.Packed & 7));
 
     AllocData();
     if (!data_.empty() && transparent_ && gce_) std::fill(data_.begin(), data_.end(), gce_->TransparentIndex);
-    DecodeImageData(stream, data_.data(), width_, height_, Interlaced(),
+    DecodeImageData(stream, data_.data(), descriptor_.Width, descriptor_.Height, Interlaced(),
                     [this](const std::string& m) { Warning(gsWarning, m); });
 }
 
@@ -830,16 +827,17 @@ void TGIFSubImage::SaveToStream(TByteWriter& stream)
     if (Empty()) return;
     const bool local = colorMap_.Count() > 0;
     if (local)
-        packed_ = static_cast<uint8_t>(0x80 | (packed_ & 0x58) | (colorMap_.Sorted() ? 0x20 : 0) | (ColorResolution() & 7));
+        descriptor_.Packed = static_cast<uint8_t>(0x80 | (descriptor_.Packed & 0x58) | (colorMap_.Sorted() ? 0x20 : 0) |
+                                                  (ColorResolution() & 7));
     else
-        packed_ &= 0x58;  // interlace flag and reserved bits
+        descriptor_.Packed &= 0x58;  // interlace flag and reserved bits
     // Image descriptor
     stream.U8(kImageSeparator);
-    stream.U16(left_);
-    stream.U16(top_);
-    stream.U16(width_);
-    stream.U16(height_);
-    stream.U8(packed_);
+    stream.U16(descriptor_.Left);
+    stream.U16(descriptor_.Top);
+    stream.U16(descriptor_.Width);
+    stream.U16(descriptor_.Height);
+    stream.U8(descriptor_.Packed);
     if (local) colorMap_.SaveToStream(stream);
 
     const int bits = local ? BitsPerPixel() : (Image() ? Image()->BitsPerPixel() : 8);
@@ -849,7 +847,7 @@ void TGIFSubImage::SaveToStream(TByteWriter& stream)
         encoder = std::make_unique<TRLEEncoder>();
     else
         encoder = std::make_unique<TLZWEncoder>();
-    encoder->Encode(stream, bits, colors, data_.data(), Interlaced(), height_, width_);
+    encoder->Encode(stream, bits, colors, data_.data(), Interlaced(), descriptor_.Height, descriptor_.Width);
 }
 
 // --- The picture -------------------------------------------------------------------------------
@@ -910,7 +908,7 @@ int TGIFImage::GetVersion() const
     return version;
 }
 
-TColor TGIFImage::BackgroundColor() { return header_.ColorMap().Colors(header_.BackgroundColorIndex); }
+TColor TGIFImage::BackgroundColor() const { return header_.ColorMap().Colors(header_.BackgroundColorIndex); }
 
 bool TGIFImage::DoDither() const
 {

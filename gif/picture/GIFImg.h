@@ -113,7 +113,7 @@ public:
     int Add(TColor color);
     // Entry index; outside the table a warning "Invalid color index" and entry 0
     // ("Color table is empty" when there is none).
-    TColor Colors(int index);
+    TColor Colors(int index) const;
     void SetColor(int index, TColor color);
     const uint8_t* Data() const { return entries_.data(); }  // red, green, blue per entry
     void Assign(const TGIFColorMap& source);
@@ -123,7 +123,8 @@ public:
     void SaveToStream(TByteWriter& stream, int bits = 0) const;
     void LoadFromStream(TByteReader& stream, int count);
 
-    virtual void Warning(TGIFSeverity severity, const std::string& message) = 0;
+    // Reporting changes nothing in the table, so a lookup on a const table may warn too.
+    virtual void Warning(TGIFSeverity severity, const std::string& message) const = 0;
     // Orders the table by decreasing use in its frame and drops unused colours.
     virtual bool SortByUse() = 0;
     virtual void Changed() = 0;
@@ -143,7 +144,7 @@ private:
 class TGIFGlobalColorMap : public TGIFColorMap {
 public:
     explicit TGIFGlobalColorMap(TGIFHeader* header) : header_(header) {}
-    void Warning(TGIFSeverity severity, const std::string& message) override;
+    void Warning(TGIFSeverity severity, const std::string& message) const override;
     // Only with exactly one frame: other frames' pixels would point at moved colours.
     bool SortByUse() override;
     void Changed() override;
@@ -155,7 +156,7 @@ private:
 class TGIFLocalColorMap : public TGIFColorMap {
 public:
     explicit TGIFLocalColorMap(TGIFSubImage* frame) : frame_(frame) {}
-    void Warning(TGIFSeverity severity, const std::string& message) override;
+    void Warning(TGIFSeverity severity, const std::string& message) const override;
     bool SortByUse() override;
     void Changed() override;
 
@@ -164,7 +165,18 @@ private:
 };
 
 // --- Header ------------------------------------------------------------------------------------
-class TGIFHeader : public TGIFItem {
+// The logical screen descriptor as stored. A header copies it whole, so that a field added here
+// is copied too.
+struct TGIFScreenDescriptor {
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    uint8_t Packed = 0;
+    uint8_t BackgroundColorIndex = 0;
+    uint8_t AspectRatio = 0;
+    bool operator==(const TGIFScreenDescriptor&) const = default;
+};
+
+class TGIFHeader : public TGIFItem, public TGIFScreenDescriptor {
 public:
     explicit TGIFHeader(TGIFImage* image) : TGIFItem(image), colorMap_(this) {}
     int GetVersion() const override;
@@ -175,13 +187,8 @@ public:
 
     TGIFGlobalColorMap& ColorMap() { return colorMap_; }
     const TGIFGlobalColorMap& ColorMap() const { return colorMap_; }
-
-    // The logical screen descriptor as stored.
-    uint16_t Width = 0;
-    uint16_t Height = 0;
-    uint8_t Packed = 0;
-    uint8_t BackgroundColorIndex = 0;
-    uint8_t AspectRatio = 0;
+    TGIFScreenDescriptor& Screen() { return *this; }
+    const TGIFScreenDescriptor& Screen() const { return *this; }
 
 private:
     TGIFGlobalColorMap colorMap_;
@@ -344,6 +351,17 @@ struct TGIFMask {
     bool Test(int x, int y) const { return (Bits[static_cast<size_t>(y) * BytesPerRow + (x >> 3)] >> (7 - (x & 7))) & 1; }
 };
 
+// A frame's image descriptor as stored, but for its separator. A frame copies it whole, so that
+// a field added here is copied too.
+struct TGIFImageDescriptor {
+    uint16_t Left = 0;
+    uint16_t Top = 0;
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    uint8_t Packed = 0;
+    bool operator==(const TGIFImageDescriptor&) const = default;
+};
+
 class TGIFSubImage : public TGIFItem {
 public:
     explicit TGIFSubImage(TGIFImage* image);
@@ -361,21 +379,25 @@ public:
     // The local table if it has entries, else the global one if it has, else the empty local one.
     TGIFColorMap& ActiveColorMap();
 
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void SetLeft(int v) { left_ = static_cast<uint16_t>(v); }
-    void SetTop(int v) { top_ = static_cast<uint16_t>(v); }
+    const TGIFImageDescriptor& Descriptor() const { return descriptor_; }
+    int Left() const { return descriptor_.Left; }
+    int Top() const { return descriptor_.Top; }
+    int Width() const { return descriptor_.Width; }
+    int Height() const { return descriptor_.Height; }
+    void SetLeft(int v) { descriptor_.Left = static_cast<uint16_t>(v); }
+    void SetTop(int v) { descriptor_.Top = static_cast<uint16_t>(v); }
     void SetWidth(int v);
     void SetHeight(int v);
-    uint8_t Packed() const { return packed_; }
-    void SetPacked(uint8_t v) { packed_ = v; }
-    bool Interlaced() const { return packed_ & 0x40; }
-    void SetInterlaced(bool v) { packed_ = static_cast<uint8_t>(v ? packed_ | 0x40 : packed_ & ~0x40); }
+    uint8_t Packed() const { return descriptor_.Packed; }
+    void SetPacked(uint8_t v) { descriptor_.Packed = v; }
+    bool Interlaced() const { return descriptor_.Packed & 0x40; }
+    void SetInterlaced(bool v)
+    {
+        descriptor_.Packed = static_cast<uint8_t>(v ? descriptor_.Packed | 0x40 : descriptor_.Packed & ~0x40);
+    }
     int BitsPerPixel() const { return colorMap_.BitsPerPixel(); }
     int ColorResolution() const { return colorMap_.BitsPerPixel() - 1; }
-    bool Empty() const { return data_.empty() || width_ == 0 || height_ == 0; }
+    bool Empty() const { return data_.empty() || descriptor_.Width == 0 || descriptor_.Height == 0; }
     bool Transparent() const { return transparent_; }
     void SetTransparentFlag(bool v) { transparent_ = v; }
 
@@ -420,8 +442,7 @@ private:
 
     TGIFExtensionList extensions_;
     TGIFLocalColorMap colorMap_;
-    uint16_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    uint8_t packed_ = 0;
+    TGIFImageDescriptor descriptor_;
     std::unique_ptr<TBitmap> bitmap_;
     TGIFMask mask_;
     bool needMask_ = true;
@@ -535,7 +556,7 @@ public:
     TGIFImageList& Images() { return images_; }
     TGIFHeader& Header() { return header_; }
     TGIFColorMap& GlobalColorMap() { return header_.ColorMap(); }
-    TColor BackgroundColor();
+    TColor BackgroundColor() const;
     // Highest bits per pixel of the global and every local table: the code size of frames
     // without a table of their own.
     int BitsPerPixel() const;

@@ -108,7 +108,7 @@ void TGIFSubImage::RenderBitmap()
         TGIFProgress progress(image, this, "Rendering...", true);
         const bool wantMask = needMask_ && transparent_;
         needMask_ = false;
-        auto b = NewIndexedBitmap(width_, height_);
+        auto b = NewIndexedBitmap(descriptor_.Width, descriptor_.Height);
         if (image && image->DoDither())
             RenderDithered(*b, wantMask);
         else
@@ -124,22 +124,23 @@ void TGIFSubImage::RenderPlain(TBitmap& bitmap, bool wantMask)
 {
     bitmap.SetPalette(PaddedPalette(ActiveColorMap().ExportPalette()));
     const int transparentIndex = wantMask && gce_ ? gce_->TransparentIndex : -1;
-    TGIFMask mask{width_, height_, (width_ + 15) / 16 * 2, {}};
-    if (transparentIndex >= 0) mask.Bits.assign(static_cast<size_t>(mask.BytesPerRow) * height_, 0);
+    TGIFMask mask{descriptor_.Width, descriptor_.Height, (descriptor_.Width + 15) / 16 * 2, {}};
+    if (transparentIndex >= 0) mask.Bits.assign(static_cast<size_t>(mask.BytesPerRow) * descriptor_.Height, 0);
     bool anySet = false;
     TDIBWriter writer(bitmap, pf8bit);
-    for (int y = 0; y < height_; ++y) {
-        const uint8_t* row = data_.data() + int64_t(y) * width_;
-        std::memcpy(writer.ScanLine(y), row, width_);
+    for (int y = 0; y < descriptor_.Height; ++y) {
+        const uint8_t* row = data_.data() + int64_t(y) * descriptor_.Width;
+        std::memcpy(writer.ScanLine(y), row, descriptor_.Width);
         if (transparentIndex >= 0) {
             uint8_t* m = &mask.Bits[static_cast<size_t>(y) * mask.BytesPerRow];
-            for (int x = 0; x < width_; ++x)
+            for (int x = 0; x < descriptor_.Width; ++x)
                 if (row[x] == transparentIndex) {
                     m[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
                     anySet = true;
                 }
         }
-        if (Image() && y % 32 == 31) Image()->Progress(this, psRunning, y * 100 / height_, false, "Rendering...");
+        if (Image() && y % 32 == 31)
+            Image()->Progress(this, psRunning, y * 100 / descriptor_.Height, false, "Rendering...");
     }
     mask_ = anySet ? std::move(mask) : TGIFMask{};
 }
@@ -151,23 +152,23 @@ void TGIFSubImage::RenderDithered(TBitmap& bitmap, bool wantMask)
     TGIFColorMap& map = ActiveColorMap();
     const TGIFPalette colours = PaddedPalette(map.ExportPalette());
     const int transparentIndex = wantMask && gce_ ? gce_->TransparentIndex : -1;
-    TGIFMask mask{width_, height_, (width_ + 15) / 16 * 2, {}};
-    if (transparentIndex >= 0) mask.Bits.assign(static_cast<size_t>(mask.BytesPerRow) * height_, 0);
+    TGIFMask mask{descriptor_.Width, descriptor_.Height, (descriptor_.Width + 15) / 16 * 2, {}};
+    if (transparentIndex >= 0) mask.Bits.assign(static_cast<size_t>(mask.BytesPerRow) * descriptor_.Height, 0);
     bool anySet = false;
-    const size_t w2 = static_cast<size_t>(width_) + 2;
+    const size_t w2 = static_cast<size_t>(descriptor_.Width) + 2;
     std::array<std::vector<int>, 3> current, next;
     for (size_t c = 0; c < 3; ++c) {
         current[c].assign(w2, 0);
         next[c].assign(w2, 0);
     }
     TDIBWriter writer(bitmap, pf8bit);
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < descriptor_.Height; ++y) {
         const int dir = (y % 2 == 0) ? 1 : -1;
         for (auto& n : next) std::fill(n.begin(), n.end(), 0);
-        const uint8_t* row = data_.data() + int64_t(y) * width_;
+        const uint8_t* row = data_.data() + int64_t(y) * descriptor_.Width;
         uint8_t* out = writer.ScanLine(y);
-        for (int i = 0; i < width_; ++i) {
-            const int x = dir > 0 ? i : width_ - 1 - i;
+        for (int i = 0; i < descriptor_.Width; ++i) {
+            const int x = dir > 0 ? i : descriptor_.Width - 1 - i;
             const TColor colour = colours[row[x]];
             const int in[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
             if (row[x] == transparentIndex) {
@@ -190,7 +191,8 @@ void TGIFSubImage::RenderDithered(TBitmap& bitmap, bool wantMask)
             out[x] = static_cast<uint8_t>(q[0] * 36 + q[1] * 6 + q[2]);
         }
         std::swap(current, next);
-        if (Image() && y % 32 == 31) Image()->Progress(this, psRunning, y * 100 / height_, false, "Rendering...");
+        if (Image() && y % 32 == 31)
+            Image()->Progress(this, psRunning, y * 100 / descriptor_.Height, false, "Rendering...");
     }
     mask_ = anySet ? std::move(mask) : TGIFMask{};
 }
@@ -226,18 +228,18 @@ TRect TGIFSubImage::ScaleRect(const TRect& rect) const
     TRect r;
     // A screen of no size cannot scale: the frame keeps its own size there.
     if (sw > 0) {
-        r.Left = rect.Left + MulDiv(left_, rect.Width(), sw);
-        r.Right = rect.Left + MulDiv(left_ + width_, rect.Width(), sw);
+        r.Left = rect.Left + MulDiv(descriptor_.Left, rect.Width(), sw);
+        r.Right = rect.Left + MulDiv(descriptor_.Left + descriptor_.Width, rect.Width(), sw);
     } else {
-        r.Left = rect.Left + left_;
-        r.Right = r.Left + width_;
+        r.Left = rect.Left + descriptor_.Left;
+        r.Right = r.Left + descriptor_.Width;
     }
     if (sh > 0) {
-        r.Top = rect.Top + MulDiv(top_, rect.Height(), sh);
-        r.Bottom = rect.Top + MulDiv(top_ + height_, rect.Height(), sh);
+        r.Top = rect.Top + MulDiv(descriptor_.Top, rect.Height(), sh);
+        r.Bottom = rect.Top + MulDiv(descriptor_.Top + descriptor_.Height, rect.Height(), sh);
     } else {
-        r.Top = rect.Top + top_;
-        r.Bottom = r.Top + height_;
+        r.Top = rect.Top + descriptor_.Top;
+        r.Bottom = r.Top + descriptor_.Height;
     }
     return r;
 }
@@ -254,14 +256,14 @@ void TGIFSubImage::Draw(TCanvas& canvas, const TRect& rect, bool doTile, bool do
 // keeps the destination there. An 8-bit bitmap goes through its palette a row at a time.
 void TGIFSubImage::BuildTransparentImage(QImage& out, bool masked)
 {
-    if (bitmap_->PixelFormat() != pf8bit || bitmap_->Transparent() || bitmap_->Width() != width_ ||
-        bitmap_->Height() != height_) {
+    if (bitmap_->PixelFormat() != pf8bit || bitmap_->Transparent() || bitmap_->Width() != descriptor_.Width ||
+        bitmap_->Height() != descriptor_.Height) {
         const QImage opaque = bitmap_->ToImage();
         out = masked ? opaque.convertToFormat(QImage::Format_ARGB32) : opaque;
         if (masked)
-            for (int y = 0; y < height_ && y < out.height(); ++y) {
+            for (int y = 0; y < descriptor_.Height && y < out.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-                for (int x = 0; x < width_ && x < out.width(); ++x)
+                for (int x = 0; x < descriptor_.Width && x < out.width(); ++x)
                     if (mask_.Test(x, y)) line[x] = 0;
             }
         return;
@@ -272,18 +274,18 @@ void TGIFSubImage::BuildTransparentImage(QImage& out, bool masked)
         const TColor c = i < palette.size() ? palette[i] : clBlack;
         lut[i] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     }
-    out = QImage(width_, height_, masked ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    out = QImage(descriptor_.Width, descriptor_.Height, masked ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const TBitmap& pixels = *bitmap_;
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < descriptor_.Height; ++y) {
         const uint8_t* in = pixels.ScanLine(y);
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < width_; ++x) line[x] = lut[in[x]];
+        for (int x = 0; x < descriptor_.Width; ++x) line[x] = lut[in[x]];
         if (masked) {
             const uint8_t* m = &mask_.Bits[static_cast<size_t>(y) * mask_.BytesPerRow];
-            for (int x0 = 0; x0 < width_; x0 += 8) {
+            for (int x0 = 0; x0 < descriptor_.Width; x0 += 8) {
                 const uint8_t bits = m[x0 >> 3];
                 if (bits == 0) continue;
-                const int n = std::min(8, width_ - x0);
+                const int n = std::min(8, descriptor_.Width - x0);
                 if (bits == 0xFF)
                     std::memset(line + x0, 0, sizeof(QRgb) * static_cast<size_t>(n));
                 else
@@ -305,10 +307,12 @@ void TGIFSubImage::StretchDraw(TCanvas& canvas, const TRect& rect, bool doTile, 
     const int sw = Image() ? Image()->Width() : 0;
     const int sh = Image() ? Image()->Height() : 0;
     if (doTile && sw > 0 && sh > 0) {
-        for (int x = rect.Left + left_; x < rect.Right; x += sw)
-            for (int y = rect.Top + top_; y < rect.Bottom; y += sh) drawAt(Bounds(x, y, width_, height_));
+        for (int x = rect.Left + descriptor_.Left; x < rect.Right; x += sw)
+            for (int y = rect.Top + descriptor_.Top; y < rect.Bottom; y += sh)
+                drawAt(Bounds(x, y, descriptor_.Width, descriptor_.Height));
     } else if (doTile) {
-        drawAt(Bounds(rect.Left + left_, rect.Top + top_, width_, height_));  // no screen to repeat by
+        // no screen to repeat by
+        drawAt(Bounds(rect.Left + descriptor_.Left, rect.Top + descriptor_.Top, descriptor_.Width, descriptor_.Height));
     } else {
         drawAt(rect);
     }
@@ -321,11 +325,7 @@ void TGIFSubImage::Assign(const TGIFSubImage& source)
     if (&source == this) return;
     Clear();
     if (!source.Empty()) {
-        left_ = source.left_;
-        top_ = source.top_;
-        width_ = source.width_;
-        height_ = source.height_;
-        packed_ = source.packed_;
+        descriptor_ = source.descriptor_;
         transparent_ = source.transparent_;
         data_ = source.data_;
         colorMap_.Assign(source.colorMap_);
@@ -387,12 +387,13 @@ void TGIFSubImage::Assign(TBitmap& source)
         frame = reduce();
     }
     TBitmap* pixels = inPlace ? &source : frame.get();
-    width_ = static_cast<uint16_t>(pixels->Width());
-    height_ = static_cast<uint16_t>(pixels->Height());
+    descriptor_.Width = static_cast<uint16_t>(pixels->Width());
+    descriptor_.Height = static_cast<uint16_t>(pixels->Height());
     AllocData();
     TGIFProgress progress(image, this, "Converting...", true);
     auto rowDone = [&](int y) {
-        if (image && y % 32 == 31) image->Progress(this, psRunning, y * 100 / height_, false, "Converting...");
+        if (image && y % 32 == 31)
+            image->Progress(this, psRunning, y * 100 / descriptor_.Height, false, "Converting...");
     };
 
     if (!isIndexed(pixels->PixelFormat())) {
@@ -417,10 +418,10 @@ void TGIFSubImage::Assign(TBitmap& source)
     if (isIndexed(f)) {
         const int bits = PixelFormatBits(f);
         int highest = 0;
-        for (int y = 0; y < height_; ++y) {
+        for (int y = 0; y < descriptor_.Height; ++y) {
             const uint8_t* line = frame->ScanLine(y);
-            uint8_t* out = data_.data() + int64_t(y) * width_;
-            for (int x = 0; x < width_; ++x) {
+            uint8_t* out = data_.data() + int64_t(y) * descriptor_.Width;
+            for (int x = 0; x < descriptor_.Width; ++x) {
                 if (bits == 1)
                     out[x] = (line[x >> 3] >> (7 - (x & 7))) & 1;
                 else if (bits == 4)

@@ -173,6 +173,37 @@ TEST(GIFImg, ColorTable)
     EXPECT_EQ(warnings, std::vector<std::string>{"Invalid color index"});
 }
 
+// Reading a colour does not change a table: it works on a const one, and a bad index still
+// warns, naming the table it was read from (the global one or a frame's own).
+TEST(GIFImg, ColorsReadFromAConstTableWarnNamingTheTable)
+{
+    TGIFImage p;
+    TBitmap b(2, 1, pf8bit);
+    b.SetPalette({clRed, clLime});
+    p.Add(b);
+    p.GlobalColorMap().Add(clBlue);
+    struct Case {
+        const char* table;
+        const TGIFColorMap& map;
+        TColor first;
+    };
+    const Case cases[] = {
+        {"global", p.GlobalColorMap(), clBlue},
+        {"local", p.Images().First()->ColorMap(), clRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        std::vector<const TGIFObject*> senders;
+        p.OnWarning = [&](TGIFObject* sender, TGIFSeverity, const std::string& m) {
+            EXPECT_EQ(m, "Invalid color index");
+            senders.push_back(sender);
+        };
+        EXPECT_EQ(c.map.Colors(0), c.first);
+        EXPECT_EQ(c.map.Colors(99), c.first);
+        EXPECT_EQ(senders, std::vector<const TGIFObject*>{&c.map});
+    }
+}
+
 TEST(GIFImg, SortByUseReordersAndRenumbers)
 {
     TGIFImage p;
@@ -237,6 +268,52 @@ TEST(GIFImg, AssignCopiesFramesAndOptionsButKeepsCompression)
     EXPECT_EQ(q.Compression, gcLZW);
     EXPECT_EQ(q.AnimationSpeed, 100);
     EXPECT_EQ(q.Images().First()->Data()[2 * 5 + 3], 1);
+}
+
+// Every field of the logical screen descriptor reaches the copy, each set apart from its default
+// and from the others.
+TEST(GIFImg, AssignCopiesTheWholeLogicalScreenDescriptor)
+{
+    TGIFImage p;
+    TBitmap b(5, 4, pf8bit);
+    b.SetPalette({clRed, clLime});
+    p.Add(b);
+    TGIFScreenDescriptor& screen = p.Header().Screen();
+    screen.Width = 40;
+    screen.Height = 30;
+    screen.Packed = 0xF1;
+    screen.BackgroundColorIndex = 7;
+    screen.AspectRatio = 49;
+    TGIFImage q;
+    q.Assign(&p);
+    const TGIFScreenDescriptor& copied = q.Header().Screen();
+    EXPECT_EQ(copied.Width, 40);
+    EXPECT_EQ(copied.Height, 30);
+    EXPECT_EQ(copied.Packed, 0xF1);
+    EXPECT_EQ(copied.BackgroundColorIndex, 7);
+    EXPECT_EQ(copied.AspectRatio, 49);
+    EXPECT_TRUE(copied == screen);
+}
+
+// Likewise every field of a frame's image descriptor reaches the frame copied from it.
+TEST(GIFImg, FrameAssignCopiesTheWholeImageDescriptor)
+{
+    TGIFImage p;
+    TBitmap b(5, 4, pf8bit);
+    b.SetPalette({clRed, clLime});
+    p.Add(b);
+    TGIFSubImage& frame = *p.Images().First();
+    frame.SetLeft(3);
+    frame.SetTop(2);
+    frame.SetPacked(0x5A);
+    TGIFSubImage copy(&p);
+    copy.Assign(frame);
+    EXPECT_EQ(copy.Left(), 3);
+    EXPECT_EQ(copy.Top(), 2);
+    EXPECT_EQ(copy.Width(), 5);
+    EXPECT_EQ(copy.Height(), 4);
+    EXPECT_EQ(copy.Packed(), 0x5A);
+    EXPECT_TRUE(copy.Descriptor() == frame.Descriptor());
 }
 
 // A progress handler that cancels (EAbort) at the starting or the ending report of each
