@@ -251,23 +251,21 @@ void TGIFTrailer::LoadFromStream(TByteReader& stream)
 
 void TGIFColorMap::SetCapacity(int n)
 {
-    if (n < capacity_) return;
-    capacity_ = n <= 16 ? 16 : std::min(256, (n + 31) / 32 * 32);
-    entries_.resize(static_cast<size_t>(capacity_) * 3);
+    if (n < table_.capacity) return;
+    table_.capacity = n <= 16 ? 16 : std::min(256, (n + 31) / 32 * 32);
+    table_.entries.resize(static_cast<size_t>(table_.capacity) * 3);
 }
 
 void TGIFColorMap::Clear()
 {
-    entries_.clear();
-    capacity_ = count_ = 0;
-    sorted_ = false;
+    table_ = {};
 }
 
 int TGIFColorMap::BitsPerPixel() const
 {
-    if (count_ == 0) return 0;
+    if (table_.count == 0) return 0;
     int b = 1;
-    while (b < 8 && (1 << b) < count_) ++b;
+    while (b < 8 && (1 << b) < table_.count) ++b;
     return b;
 }
 
@@ -276,14 +274,14 @@ int TGIFColorMap::IndexOf(TColor color) const
     const uint8_t r = static_cast<uint8_t>(GetRValue(color)), g = static_cast<uint8_t>(GetGValue(color)),
                   b = static_cast<uint8_t>(GetBValue(color));
     auto match = [&](int i) {
-        const uint8_t* e = &entries_[static_cast<size_t>(i) * 3];
+        const uint8_t* e = &table_.entries[static_cast<size_t>(i) * 3];
         return e[0] == r && e[1] == g && e[2] == b;
     };
-    if (sorted_) {
-        for (int i = 0; i < count_; ++i)
+    if (table_.sorted) {
+        for (int i = 0; i < table_.count; ++i)
             if (match(i)) return i;
     } else {
-        for (int i = count_ - 1; i >= 0; --i)
+        for (int i = table_.count - 1; i >= 0; --i)
             if (match(i)) return i;
     }
     return -1;
@@ -293,36 +291,36 @@ int TGIFColorMap::Add(TColor color)
 {
     const int found = IndexOf(color);
     if (found >= 0) return found;
-    if (count_ >= 256) throw GIFException("Color table overflow");
-    SetCapacity(count_ + 1);
-    uint8_t* e = &entries_[static_cast<size_t>(count_) * 3];
+    if (table_.count >= 256) throw GIFException("Color table overflow");
+    SetCapacity(table_.count + 1);
+    uint8_t* e = &table_.entries[static_cast<size_t>(table_.count) * 3];
     e[0] = static_cast<uint8_t>(GetRValue(color));
     e[1] = static_cast<uint8_t>(GetGValue(color));
     e[2] = static_cast<uint8_t>(GetBValue(color));
-    ++count_;
-    sorted_ = false;
+    ++table_.count;
+    table_.sorted = false;
     Changed();
-    return count_ - 1;
+    return table_.count - 1;
 }
 
 TColor TGIFColorMap::Colors(int index) const
 {
-    if (index < 0 || index >= count_) {
+    if (index < 0 || index >= table_.count) {
         Warning(gsWarning, "Invalid color index");
-        if (count_ == 0) throw GIFException("Color table is empty");
+        if (table_.count == 0) throw GIFException("Color table is empty");
         index = 0;
     }
-    const uint8_t* e = &entries_[static_cast<size_t>(index) * 3];
+    const uint8_t* e = &table_.entries[static_cast<size_t>(index) * 3];
     return RGB(e[0], e[1], e[2]);
 }
 
 void TGIFColorMap::SetColor(int index, TColor color)
 {
-    if (index < 0 || index >= count_) {
+    if (index < 0 || index >= table_.count) {
         Warning(gsWarning, "Invalid color index");
         return;
     }
-    uint8_t* e = &entries_[static_cast<size_t>(index) * 3];
+    uint8_t* e = &table_.entries[static_cast<size_t>(index) * 3];
     e[0] = static_cast<uint8_t>(GetRValue(color));
     e[1] = static_cast<uint8_t>(GetGValue(color));
     e[2] = static_cast<uint8_t>(GetBValue(color));
@@ -332,10 +330,7 @@ void TGIFColorMap::SetColor(int index, TColor color)
 void TGIFColorMap::Assign(const TGIFColorMap& source)
 {
     if (&source == this) return;
-    entries_ = source.entries_;
-    capacity_ = source.capacity_;
-    count_ = source.count_;
-    sorted_ = source.sorted_;
+    table_ = source.table_;
     Changed();
 }
 
@@ -345,21 +340,21 @@ void TGIFColorMap::ImportPalette(const TGIFPalette& palette)
     const int n = std::min<int>(256, static_cast<int>(palette.size()));
     SetCapacity(n);
     for (int i = 0; i < n; ++i) {
-        uint8_t* e = &entries_[static_cast<size_t>(i) * 3];
+        uint8_t* e = &table_.entries[static_cast<size_t>(i) * 3];
         e[0] = static_cast<uint8_t>(GetRValue(palette[static_cast<size_t>(i)]));
         e[1] = static_cast<uint8_t>(GetGValue(palette[static_cast<size_t>(i)]));
         e[2] = static_cast<uint8_t>(GetBValue(palette[static_cast<size_t>(i)]));
     }
-    count_ = n;
+    table_.count = n;
     Changed();
 }
 
 TGIFPalette TGIFColorMap::ExportPalette() const
 {
     TGIFPalette p;
-    p.reserve(static_cast<size_t>(count_));
-    for (int i = 0; i < count_; ++i) {
-        const uint8_t* e = &entries_[static_cast<size_t>(i) * 3];
+    p.reserve(static_cast<size_t>(table_.count));
+    for (int i = 0; i < table_.count; ++i) {
+        const uint8_t* e = &table_.entries[static_cast<size_t>(i) * 3];
         p.push_back(RGB(e[0], e[1], e[2]));
     }
     return p;
@@ -367,10 +362,10 @@ TGIFPalette TGIFColorMap::ExportPalette() const
 
 void TGIFColorMap::SaveToStream(TByteWriter& stream, int bits) const
 {
-    if (count_ == 0) return;
-    stream.Bytes(entries_.data(), static_cast<size_t>(count_) * 3);
+    if (table_.count == 0) return;
+    stream.Bytes(table_.entries.data(), static_cast<size_t>(table_.count) * 3);
     const int entries = 1 << std::max(bits, BitsPerPixel());
-    stream.Fill(0, static_cast<size_t>(entries - count_) * 3);
+    stream.Fill(0, static_cast<size_t>(entries - table_.count) * 3);
 }
 
 void TGIFColorMap::LoadFromStream(TByteReader& stream, int count)
@@ -378,30 +373,30 @@ void TGIFColorMap::LoadFromStream(TByteReader& stream, int count)
     Clear();
     SetCapacity(count);
     const auto bytes = ReadExact(stream, static_cast<size_t>(count) * 3);
-    std::memcpy(entries_.data(), bytes.data(), bytes.size());
-    count_ = count;
+    std::memcpy(table_.entries.data(), bytes.data(), bytes.size());
+    table_.count = count;
     Changed();
 }
 
 bool TGIFColorMap::SortByUseOf(TGIFSubImage& frame, bool trim)
 {
-    if (count_ <= 1) return false;
-    sorted_ = true;
+    if (table_.count <= 1) return false;
+    table_.sorted = true;
     std::array<int64_t, 256> uses{};
     const uint8_t* pixels = frame.Data();
     for (int64_t i = 0; i < frame.DataSize(); ++i) ++uses[pixels[i]];
-    std::vector<int> order(static_cast<size_t>(count_));
+    std::vector<int> order(static_cast<size_t>(table_.count));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return uses[static_cast<size_t>(a)] > uses[static_cast<size_t>(b)]; });
     if (std::is_sorted(order.begin(), order.end())) return true;
 
     std::array<uint8_t, 256> renumber{};
     std::iota(renumber.begin(), renumber.end(), 0);  // indexes past the table stay as they are
-    std::vector<uint8_t> entries(entries_.size());
-    for (int i = 0; i < count_; ++i) {
+    std::vector<uint8_t> entries(table_.entries.size());
+    for (int i = 0; i < table_.count; ++i) {
         const int old = order[static_cast<size_t>(i)];
         renumber[static_cast<size_t>(old)] = static_cast<uint8_t>(i);
-        std::memcpy(&entries[static_cast<size_t>(i) * 3], &entries_[static_cast<size_t>(old) * 3], 3);
+        std::memcpy(&entries[static_cast<size_t>(i) * 3], &table_.entries[static_cast<size_t>(old) * 3], 3);
     }
     uint8_t* data = frame.Data();
     for (int64_t i = 0; i < frame.DataSize(); ++i) data[i] = renumber[data[i]];
@@ -409,11 +404,11 @@ bool TGIFColorMap::SortByUseOf(TGIFSubImage& frame, bool trim)
         TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
         gce->TransparentIndex = renumber[gce->TransparentIndex];
     }
-    entries_ = std::move(entries);
+    table_.entries = std::move(entries);
     if (trim) {
         int used = 0;
-        for (int i = 0; i < count_; ++i) used += uses[static_cast<size_t>(i)] > 0;
-        if (used < count_) count_ = used;
+        for (int i = 0; i < table_.count; ++i) used += uses[static_cast<size_t>(i)] > 0;
+        if (used < table_.count) table_.count = used;
     }
     frame.FreeBitmap();
     Changed();

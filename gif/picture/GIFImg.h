@@ -101,10 +101,10 @@ public:
     virtual ~TGIFColorMap() = default;
 
     void Clear();
-    int Count() const { return count_; }
-    int Capacity() const { return capacity_; }
-    bool Sorted() const { return sorted_; }
-    void SetSorted(bool v) { sorted_ = v; }
+    int Count() const { return table_.count; }
+    int Capacity() const { return table_.capacity; }
+    bool Sorted() const { return table_.sorted; }
+    void SetSorted(bool v) { table_.sorted = v; }
     // 0 for an empty table, else the smallest b (1..8) with 2^b >= count.
     int BitsPerPixel() const;
     // The index of the colour (exact match), -1 when absent.
@@ -115,7 +115,7 @@ public:
     // ("Color table is empty" when there is none).
     TColor Colors(int index) const;
     void SetColor(int index, TColor color);
-    const uint8_t* Data() const { return entries_.data(); }  // red, green, blue per entry
+    const uint8_t* Data() const { return table_.entries.data(); }  // red, green, blue per entry
     void Assign(const TGIFColorMap& source);
     void ImportPalette(const TGIFPalette& palette);
     TGIFPalette ExportPalette() const;
@@ -135,10 +135,14 @@ protected:
 
 private:
     void SetCapacity(int n);
-    std::vector<uint8_t> entries_;
-    int capacity_ = 0;
-    int count_ = 0;
-    bool sorted_ = false;
+    // Everything a table holds, copied whole by Assign.
+    struct TTable {
+        std::vector<uint8_t> entries;  // red, green, blue per entry, capacity entries
+        int capacity = 0;
+        int count = 0;
+        bool sorted = false;
+    };
+    TTable table_;
 };
 
 class TGIFGlobalColorMap : public TGIFColorMap {

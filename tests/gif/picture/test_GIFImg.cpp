@@ -173,6 +173,24 @@ TEST(GIFImg, ColorTable)
     EXPECT_EQ(warnings, std::vector<std::string>{"Invalid color index"});
 }
 
+// A copied table has every entry, the capacity and the sort flag of its source.
+TEST(GIFImg, ColorTableAssignCopiesTheWholeTable)
+{
+    TGIFImage p;
+    TGIFColorMap& source = p.GlobalColorMap();
+    for (TColor c : {clRed, clLime, clBlue}) source.Add(c);
+    source.SetSorted(true);
+    TGIFImage q;
+    TGIFColorMap& copy = q.GlobalColorMap();
+    copy.Assign(source);
+    EXPECT_EQ(copy.Count(), 3);
+    EXPECT_EQ(copy.Capacity(), 16);
+    EXPECT_TRUE(copy.Sorted());
+    EXPECT_EQ(std::vector<uint8_t>(copy.Data(), copy.Data() + 16 * 3),
+              std::vector<uint8_t>(source.Data(), source.Data() + 16 * 3));
+    EXPECT_EQ(copy.Colors(2), clBlue);
+}
+
 // Reading a colour does not change a table: it works on a const one, and a bad index still
 // warns, naming the table it was read from (the global one or a frame's own).
 TEST(GIFImg, ColorsReadFromAConstTableWarnNamingTheTable)
