@@ -1,4 +1,4 @@
-// The animated GIF control in a window's component stream (gif, Qt Widgets): its "Data"
+// The animated GIF control in a window's component stream (gif/control, Qt Widgets): its "Data"
 // property, the bytes of ReadData/WriteData as a binary value.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The GIF pixel codec (gif layer, no Qt): the LZW decoder of one frame's table-based image data,
+// The GIF pixel codec (gif/picture layer, no Qt): the LZW decoder of one frame's table-based image data,
 // and two encoders that write a GIF code stream, classic LZW with a hashed string table and a
 // run-length coder that needs no dictionary (its runs are ordinary codes to any decoder).
 #pragma once

@@ -1,4 +1,4 @@
-// Scan-line access to bitmaps for the GIF library (gif layer): a reader and a writer at a
+// Scan-line access to bitmaps for the GIF library (gif/picture layer): a reader and a writer at a
 // chosen pixel format. Our bitmaps are device-independent already, so both work on the
 // bitmap's own rows; the writer refuses formats a GIF frame is never rendered in.
 #pragma once

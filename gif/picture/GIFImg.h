@@ -1,4 +1,4 @@
-// GIF picture library (gif layer, Qt Gui only): the in-memory model of a GIF file, its
+// GIF picture library (gif/picture layer, Qt Gui only): the in-memory model of a GIF file, its
 // GIF87a/GIF89a reading and writing, and the picture class that the picture registry creates
 // for "GIF".
 //

@@ -1,4 +1,4 @@
-// Colour reduction (gif layer): deep bitmaps to at most 256 colours by a fixed palette, the
+// Colour reduction (gif/picture layer): deep bitmaps to at most 256 colours by a fixed palette, the
 // 216-colour cube or an octree palette, with nearest-colour mapping or Floyd-Steinberg error
 // diffusion; the colour lookups and dither engines it is made of.
 #pragma once
