@@ -6,8 +6,8 @@
 // asks for a repaint. Both play a delay unit of 10 ms (GIFDelayUnit set to Qt's), so both
 // change frames every 250 ms.
 // Run: build/bench/benchmarks/bench_gifanimate [--seconds=N] (default 10). Prints the ratio.
-#include "gif/GIFImg.h"
-#include "gif/GIFPaint.h"
+#include "gif/picture/GIFImg.h"
+#include "gif/picture/GIFPainter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // (the file parsed, frame 1 decoded and shown) against loading it with every frame decoded at
 // once, and one animation step. Run: build/benchmarks/bench_gifimage.
 #include "BenchQt.h"
-#include "gif/GIFImage.h"
+#include "gif/control/GIFImage.h"
 
 #include <benchmark/benchmark.h>
 

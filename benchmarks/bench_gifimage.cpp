@@ -10,8 +10,8 @@
 //   into one local table per frame (benchmarks/GifBenchInputs.h). Not made equal: cgif marks an
 //   animation's frames with graphic control extensions and a loop block, which our picture has not.
 // Run: build/bench/benchmarks/bench_gifimage. Prints the ratios at the end.
-#include "gif/GIFImg.h"
-#include "gif/GIFReduce.h"
+#include "gif/picture/GIFImg.h"
+#include "gif/picture/GIFReduce.h"
 
 #include "GifBenchInputs.h"
 

@@ -4,7 +4,7 @@
 // not the benchmark's own indexing. Not made equal: cgif marks an animation's frames with graphic
 // control extensions and a loop block, as our writer does only when asked.
 // Run: build/benchmarks/bench_gifwriter. Prints the size and time ratios at the end.
-#include "gif/GIFWriter.h"
+#include "gif/writer/GIFWriter.h"
 
 #include "GifBenchInputs.h"
 

@@ -1,6 +1,6 @@
 // libFuzzer target: the GIF picture library on arbitrary bytes: load, decode, render every frame
 // (plain and dithered, with masks) and draw the picture. Errors must be exceptions, never crashes.
-#include "gif/GIFImg.h"
+#include "gif/picture/GIFImg.h"
 #include "platform/ui/Forms.h"
 
 #include <cstddef>

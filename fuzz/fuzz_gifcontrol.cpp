@@ -2,7 +2,7 @@
 // (after one with a transparent frame) and as its first (followed by a larger opaque one):
 // every frame of each is composed and the control painted. A damaged file is refused or
 // shown; it never overruns what the picture before or after it left behind.
-#include "gif/GIFImage.h"
+#include "gif/control/GIFImage.h"
 #include "tests/gif/GifBuilder.h"
 
 #include <QApplication>

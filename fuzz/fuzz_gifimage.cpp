@@ -1,6 +1,6 @@
 // Any bytes as a GIF for the animated control's reader: read every block, decode every frame.
 // Failing with EReadError (a file cut short) is fine; anything else escaping is not.
-#include "gif/GIFImageReader.h"
+#include "gif/control/reader/GIFImageReader.h"
 #include "platform/runtime/SysUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)

@@ -1,6 +1,6 @@
 #include "planner/engine/PdfExport.h"
 
-#include "gif/GIFWriter.h"
+#include "gif/writer/GIFWriter.h"
 #include "platform/runtime/Classes.h"
 #include "platform/runtime/FileSave.h"
 #include "platform/runtime/SysUtils.h"

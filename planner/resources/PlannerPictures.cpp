@@ -1,6 +1,6 @@
 #include "planner/resources/PlannerPictures.h"
 
-#include "gif/GIFImg.h"
+#include "gif/picture/GIFImg.h"
 
 #include <QFile>
 #include <QPainter>

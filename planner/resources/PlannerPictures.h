@@ -1,5 +1,5 @@
 // The planner's pictures, compiled into the program from planner/resources/pictures (the GIF
-// files that tools/picture_gen draws), decoded by the GIF picture class (gif/GIFImg.h), which
+// files that tools/picture_gen draws), decoded by the GIF picture class (gif/picture/GIFImg.h), which
 // loading registers in the picture registry for "GIF".
 #pragma once
 

@@ -2,7 +2,7 @@
 // and the beam-tilt tutorial, the start of a new design and the demonstration commands.
 #pragma once
 
-#include "gif/GIFImage.h"
+#include "gif/control/GIFImage.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"

@@ -1,6 +1,6 @@
 // The start of Mastwise.
 #include "planner/ui/StartUp.h"
-#include "gif/GIFImg.h"
+#include "gif/picture/GIFImg.h"
 #include "planner/ui/AzPtrns.h"
 #include "planner/ui/ExhibitPrinting.h"
 #include "planner/ui/LOM.h"

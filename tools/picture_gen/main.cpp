@@ -1,7 +1,7 @@
 // picture_gen [source-root] [name ...]: writes the named pictures (all when none is named) as GIF
 // files under the source root.
 #include "Pictures.h"
-#include "gif/GIFWriter.h"
+#include "gif/writer/GIFWriter.h"
 
 #include <QGuiApplication>
 

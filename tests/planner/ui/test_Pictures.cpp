@@ -1,4 +1,4 @@
-#include "gif/GIFImage.h"
+#include "gif/control/GIFImage.h"
 #include "planner/resources/PlannerPictures.h"
 #include "planner/resources/glyphs/AntennaPictures.h"
 #include "planner/resources/glyphs/Pictures.h"

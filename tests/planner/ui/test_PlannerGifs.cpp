@@ -1,7 +1,7 @@
 // Every GIF picture of the planner decodes through the registered GIF picture class exactly as
 // giflib decodes it.
-#include "gif/GIFImg.h"
-#include "gif/GifPeers.h"
+#include "gif/picture/GIFImg.h"
+#include "gif/picture/GifPeers.h"
 #include "planner/resources/PlannerPictures.h"
 
 #include <gtest/gtest.h>
