@@ -1,9 +1,9 @@
 #include "planner/ui/AzPtrns.h"
 
 #include "planner/controls/FSpin.h"
-#include "planner/engine/Exhibits.h"
-#include "planner/engine/PDFUnit.h"
-#include "planner/engine/PatternFiles.h"
+#include "planner/exhibits/Exhibits.h"
+#include "planner/exhibits/PDFUnit.h"
+#include "planner/exhibits/PatternFiles.h"
 #include "planner/engine/PatternPlots.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
