@@ -1,6 +1,6 @@
 #include "planner/ui/LOM.h"
 
-#include "planner/resources/glyphs/Pictures.h"
+#include "platform/ui/Glyphs.h"
 
 #include <QHeaderView>
 
