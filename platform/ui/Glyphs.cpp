@@ -253,52 +253,50 @@ void PaintViewerGlyph(QPainter& p, TViewerGlyph g)
 
 namespace {
 
-// A glyph drawn in one mode at one scale.
-QPixmap DrawToolGlyph(TGlyph glyph, bool disabled, int scale)
+// A drawing of side x side points made at a scale on a transparent canvas, with smooth edges.
+QPixmap Drawn(int side, int scale, const std::function<void(QPainter&)>& paint)
 {
-    QPixmap pm = Canvas(kGlyph * scale, kGlyph * scale);
+    QPixmap pm = Canvas(side * scale, side * scale);
     QPainter p(&pm);
     Begin(p);
     p.scale(scale, scale);
-    if (disabled) p.setOpacity(0.35);  // a light grey version of the same drawing
-    DrawGlyph(p, glyph);
+    paint(p);
     p.end();
     pm.setDevicePixelRatio(scale);
     return pm;
+}
+
+// A glyph drawn in one mode at one scale.
+QPixmap DrawToolGlyph(TGlyph glyph, bool disabled, int scale)
+{
+    return Drawn(kGlyph, scale, [&](QPainter& p) {
+        if (disabled) p.setOpacity(0.35);  // a light grey version of the same drawing
+        DrawGlyph(p, glyph);
+    });
 }
 
 QPixmap DrawStepGlyph(int step, bool disabled, int scale)
 {
-    QPixmap pm = Canvas(20 * scale, 20 * scale);
-    QPainter p(&pm);
-    Begin(p);
-    p.scale(scale, scale);
-    p.setPen(Pen(disabled ? QColor(0xa0, 0xa6, 0xb0) : kNavy.darker(130), 1.0));
-    p.setBrush(disabled ? QColor(0xd8, 0xdc, 0xe2) : kNavy);
-    p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
-    Label(p, QRectF(0, 0, 20, 20), QString::number(step), 11, disabled ? QColor(0x90, 0x96, 0xa0) : QColor(Qt::white));
-    p.end();
-    pm.setDevicePixelRatio(scale);
-    return pm;
+    return Drawn(20, scale, [&](QPainter& p) {
+        p.setPen(Pen(disabled ? QColor(0xa0, 0xa6, 0xb0) : kNavy.darker(130), 1.0));
+        p.setBrush(disabled ? QColor(0xd8, 0xdc, 0xe2) : kNavy);
+        p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
+        Label(p, QRectF(0, 0, 20, 20), QString::number(step), 11, disabled ? QColor(0x90, 0x96, 0xa0) : QColor(Qt::white));
+    });
 }
 
 QPixmap DrawViewerGlyph(TViewerGlyph glyph, bool disabled, int scale)
 {
-    QPixmap pm = Canvas(20 * scale, 20 * scale);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    PaintViewerGlyph(p, glyph);
-    p.end();
-    if (disabled) {  // every painted pixel grey, keeping its coverage
-        QImage grey = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < grey.height(); ++y)
-            for (int x = 0; x < grey.width(); ++x) {
-                const QColor c = grey.pixelColor(x, y);
-                if (c.alpha() > 0) grey.setPixelColor(x, y, QColor(128, 128, 128, c.alpha()));
-            }
-        pm = QPixmap::fromImage(grey);
-    }
+    QPixmap pm = Drawn(20, scale, [&](QPainter& p) { PaintViewerGlyph(p, glyph); });
+    if (!disabled) return pm;
+    // Every painted pixel grey, keeping its coverage.
+    QImage grey = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const QColor c = grey.pixelColor(x, y);
+            if (c.alpha() > 0) grey.setPixelColor(x, y, QColor(128, 128, 128, c.alpha()));
+        }
+    pm = QPixmap::fromImage(grey);
     pm.setDevicePixelRatio(scale);
     return pm;
 }
