@@ -109,8 +109,14 @@ void ReadRows(TByteReader& r, const TDibHeader& h, const TDibOptions& o, int64_t
 // BI_RLE8 and BI_RLE4: runs and literal stretches of indices, rows bottom up, with escapes for
 // the end of a row, the end of the bitmap and a jump. Pixels no code reaches keep index 0; the
 // bytes ending early end the bitmap there.
+// A run describes at most 255 pixels in two bytes: a bitmap larger than its codes could describe
+// that way (filled by jumps, or ended early) is refused before its pixels are allocated.
+constexpr uint64_t kRunLengthPixelsPerByte = 256;
+
 void ReadRunLength(TByteReader& r, const TDibHeader& h, int64_t height, TDibImage& image)
 {
+    if (static_cast<uint64_t>(h.Width * height) > kRunLengthPixelsPerByte * r.Remaining())
+        throw EReadError("Run-length bitmap larger than its codes");
     Allocate(image, h, height);
     const bool four = h.Compression == kDibRle4;
     int64_t x = 0, y = 0;  // y counts rows from the bottom

@@ -280,6 +280,7 @@ TEST(Bitmap, HostileBmpHeadersAreRefused)
         {"huge colour count", withPixels(BmpHeader(4, 4, 8, 0, 54, 0xFFFFFFFF, 0), 64)},
         {"last rows missing", withPixels(BmpHeader(40, 40, 24, 0, 54, 0, 0), 120 * 20)},
         {"one byte short", withPixels(BmpHeader(4, 4, 24, 0, 54, 0, 0), 12 * 4 - 1)},
+        {"run-length, large picture, few codes", withPixels(BmpHeader(7000, 7000, 8, 1, 62, 2, 0), 64)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
