@@ -1,4 +1,4 @@
-#include "SyntheticPatterns.h"
+#include "tests/planner/engine/SyntheticPatterns.h"
 #include "planner/exhibits/PatternFiles.h"
 #include "planner/engine/PatternRecord.h"
 #include "planner/engine/ProjLib.h"

@@ -1,5 +1,5 @@
-#include "SampleDesign.h"
-#include "SyntheticPatterns.h"
+#include "tests/planner/engine/SampleDesign.h"
+#include "tests/planner/engine/SyntheticPatterns.h"
 #include "planner/exhibits/Exhibits.h"
 #include "planner/exhibits/PDFUnit.h"
 #include "planner/engine/PatternPlots.h"
