@@ -40,7 +40,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : TForm(owner), ui(std::make_unique<Ui::Tfr
     p.setColor(QPalette::WindowText, ToQColor(clNavy));
     ui->URLLabel1->setPalette(p);
     ui->Image2->setPixmap(LogoPicture());
-    ui->BitBtn1->OnClick = [this](QObject*) { BitBtn1Click(); };
+    ui->BitBtn1->OnClick = Handler(this, &TfrmAbout::BitBtn1Click);
     WatchKeys(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

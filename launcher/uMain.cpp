@@ -65,12 +65,12 @@ TfrmMainForm::TfrmMainForm(QWidget* owner, const std::string& exeDir)
     ui->tvwGroups->OnDragDrop = [this](QObject*, QObject*, const QMimeData* d, const QPoint& p) {
         tvwGroupsDragDrop(d, p);
     };
-    ui->lvwTools->OnClick = [this](QObject*) { lvwToolsClick(); };
-    ui->lvwTools->OnChange = [this](QObject*) { lvwToolsChange(); };
-    ui->lvwTools->OnDblClick = [this](QObject*) { lvwToolsDblClick(); };
+    ui->lvwTools->OnClick = Handler(this, &TfrmMainForm::lvwToolsClick);
+    ui->lvwTools->OnChange = Handler(this, &TfrmMainForm::lvwToolsChange);
+    ui->lvwTools->OnDblClick = Handler(this, &TfrmMainForm::lvwToolsDblClick);
     ui->lvwTools->OnKeyDown = [this](QObject*, int& key) { lvwToolsKeyDown(key); };
     ui->Splitter1->OnPaint = [this](QObject*, QPainter& p, const QRect& r) { Splitter1Paint(p, r); };
-    ui->sbBelvorCom->OnClick = [this](QObject*) { sbBelvorComClick(); };
+    ui->sbBelvorCom->OnClick = Handler(this, &TfrmMainForm::sbBelvorComClick);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

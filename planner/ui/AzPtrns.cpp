@@ -1,9 +1,9 @@
 #include "planner/ui/AzPtrns.h"
 
 #include "planner/controls/FSpin.h"
-#include "planner/engine/Exhibits.h"
-#include "planner/engine/PDFUnit.h"
-#include "planner/engine/PatternFiles.h"
+#include "planner/exhibits/Exhibits.h"
+#include "planner/exhibits/PDFUnit.h"
+#include "planner/exhibits/PatternFiles.h"
 #include "planner/engine/PatternPlots.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
@@ -141,22 +141,19 @@ TAzPats::TAzPats(QWidget* owner) : TForm(owner)
     SaveDialog2.DefaultExt = "pat";
     SaveDialog2.OverwritePrompt = true;
 
-    auto on = [this](void (TAzPats::*handler)(QObject*)) {
-        return [this, handler](QObject* sender) { (this->*handler)(sender); };
-    };
-    OnShow = on(&TAzPats::FormShow);
+    OnShow = Handler(this, &TAzPats::FormShow);
     OnClose = [this](QObject* sender, TCloseAction& action) { FormClose(sender, action); };
-    RadioGroup3->OnClick = on(&TAzPats::RadioGroup3Click);
-    AzPatList->OnClick = on(&TAzPats::AzPatListClick);
-    IncludeBtn->OnClick = on(&TAzPats::IncludeBtnClick);
-    ExcludeBtn->OnClick = on(&TAzPats::ExcludeBtnClick);
-    ExcAllBtn->OnClick = on(&TAzPats::ExcAllBtnClick);
-    SelList->OnClick = on(&TAzPats::SelListClick);
-    SelList->OnEnter = on(&TAzPats::SelListEnter);
+    RadioGroup3->OnClick = Handler(this, &TAzPats::RadioGroup3Click);
+    AzPatList->OnClick = Handler(this, &TAzPats::AzPatListClick);
+    IncludeBtn->OnClick = Handler(this, &TAzPats::IncludeBtnClick);
+    ExcludeBtn->OnClick = Handler(this, &TAzPats::ExcludeBtnClick);
+    ExcAllBtn->OnClick = Handler(this, &TAzPats::ExcAllBtnClick);
+    SelList->OnClick = Handler(this, &TAzPats::SelListClick);
+    SelList->OnEnter = Handler(this, &TAzPats::SelListEnter);
     for (int n = 1; n <= kComparisonSlots; ++n) spins_[n - 1]->OnChange = [this, n](QObject*) { SpinEditChange(n); };
-    RadioGroup1->OnClick = on(&TAzPats::RadioGroup1Click);
-    Button1->OnClick = on(&TAzPats::Button1Click);
-    Button2->OnClick = on(&TAzPats::Button2Click);
+    RadioGroup1->OnClick = Handler(this, &TAzPats::RadioGroup1Click);
+    Button1->OnClick = Handler(this, &TAzPats::Button1Click);
+    Button2->OnClick = Handler(this, &TAzPats::Button2Click);
 }
 
 // --- Showing -------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ TFrmCustTLine::TFrmCustTLine(QWidget* owner) : TForm(owner)
     BitBtn1->SetDefault(true);
     BitBtn2->SetKind(TBitBtnKind::bkCancel);
     BitBtn2->SetCaption("Cancel");
-    BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
+    BitBtn1->OnClick = Handler(this, &TFrmCustTLine::BitBtn1Click);
     setFixedSize(size());
 }
 

@@ -1,6 +1,6 @@
 #include "planner/ui/ExhibitPrinting.h"
 
-#include "planner/engine/Exhibits.h"
+#include "planner/exhibits/Exhibits.h"
 #include "planner/ui/Wizard.h"
 #include "platform/printing/QtPrinters.h"
 #include "platform/ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "planner/ui/LOM.h"
 
-#include "planner/resources/glyphs/Pictures.h"
+#include "platform/ui/Glyphs.h"
 
 #include <QHeaderView>
 
@@ -22,8 +22,8 @@ TfrmLOM::TfrmLOM(QWidget* owner) : TForm(owner)
     sbPrint->setEnabled(false);
     Save1->setEnabled(false);
     Print1->setEnabled(false);
-    sbClose->OnClick = [this](QObject* s) { sbCloseClick(s); };
-    QObject::connect(Close1, &QAction::triggered, this, [this] { Guarded([this] { sbCloseClick(Close1); }); });
+    sbClose->OnClick = Handler(this, &TfrmLOM::sbCloseClick);
+    Bind(Close1, this, Handler(this, &TfrmLOM::sbCloseClick));
     FixBorder();
 }
 

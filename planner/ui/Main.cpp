@@ -4,6 +4,7 @@
 #include "planner/engine/ProjObj.h"
 #include "planner/resources/PlannerPictures.h"
 #include "planner/resources/glyphs/Pictures.h"
+#include "platform/ui/Glyphs.h"
 #include "planner/ui/DemoFolders.h"
 #include "planner/ui/LOM.h"
 #include "planner/ui/MainState.h"
@@ -35,13 +36,6 @@ const TTutorialPage kTutorial[5] = {
     {3, 175, 350, true, {19007, 19008, 19009, 19010}, true},
     {4, 175, 350, true, {19011, 19012}, true},
 };
-
-// Runs a menu command through the same guard as the controls' events.
-void Bind(QAction* action, QObject* context, std::function<void(QObject*)> handler)
-{
-    QObject::connect(action, &QAction::triggered, context,
-                     [action, handler = std::move(handler)] { CallEvent(handler, action); });
-}
 
 }  // namespace
 
@@ -94,45 +88,42 @@ void TFrmMain::DrawPictures()
 
 void TFrmMain::BindEvents()
 {
-    auto on = [this](void (TFrmMain::*handler)(QObject*)) {
-        return [this, handler](QObject* sender) { (this->*handler)(sender); };
-    };
-    sbNew->OnClick = on(&TFrmMain::New1Click);
-    BitBtnStart->OnClick = on(&TFrmMain::New1Click);
-    Bind(New1, this, on(&TFrmMain::New1Click));
-    sb1->OnClick = lbl1->OnClick = on(&TFrmMain::sb1Click);
-    sb2->OnClick = lbl2->OnClick = on(&TFrmMain::sb2Click);
-    sb3->OnClick = lbl3->OnClick = on(&TFrmMain::sb3Click);
-    sb4->OnClick = lbl4->OnClick = on(&TFrmMain::sb4Click);
-    sb5->OnClick = lbl5->OnClick = on(&TFrmMain::sb5Click);
-    sb6->OnClick = lbl6->OnClick = on(&TFrmMain::sb6Click);
-    sb7->OnClick = lbl7->OnClick = on(&TFrmMain::sb7Click);
-    sbForm4->OnClick = on(&TFrmMain::sbForm4Click);
-    sbForm2->OnClick = on(&TFrmMain::sbForm2Click);
-    SpeedButton1->OnClick = on(&TFrmMain::SpeedButton1Click);
-    SpeedButton2->OnClick = on(&TFrmMain::SpeedButton2Click);
-    bbNext->OnClick = on(&TFrmMain::bbNextClick);
-    bbBack->OnClick = on(&TFrmMain::bbBackClick);
+    sbNew->OnClick = Handler(this, &TFrmMain::New1Click);
+    BitBtnStart->OnClick = Handler(this, &TFrmMain::New1Click);
+    Bind(New1, this, Handler(this, &TFrmMain::New1Click));
+    sb1->OnClick = lbl1->OnClick = Handler(this, &TFrmMain::sb1Click);
+    sb2->OnClick = lbl2->OnClick = Handler(this, &TFrmMain::sb2Click);
+    sb3->OnClick = lbl3->OnClick = Handler(this, &TFrmMain::sb3Click);
+    sb4->OnClick = lbl4->OnClick = Handler(this, &TFrmMain::sb4Click);
+    sb5->OnClick = lbl5->OnClick = Handler(this, &TFrmMain::sb5Click);
+    sb6->OnClick = lbl6->OnClick = Handler(this, &TFrmMain::sb6Click);
+    sb7->OnClick = lbl7->OnClick = Handler(this, &TFrmMain::sb7Click);
+    sbForm4->OnClick = Handler(this, &TFrmMain::sbForm4Click);
+    sbForm2->OnClick = Handler(this, &TFrmMain::sbForm2Click);
+    SpeedButton1->OnClick = Handler(this, &TFrmMain::SpeedButton1Click);
+    SpeedButton2->OnClick = Handler(this, &TFrmMain::SpeedButton2Click);
+    bbNext->OnClick = Handler(this, &TFrmMain::bbNextClick);
+    bbBack->OnClick = Handler(this, &TFrmMain::bbBackClick);
     bbClose->SetKind(TBitBtnKind::bkCancel);
-    bbClose->OnClick = on(&TFrmMain::bbCloseClick);
-    GIFImage1->OnChange = on(&TFrmMain::GIFImage1Change);
-    sbLOM->OnClick = sbLOM2->OnClick = lblLOM->OnClick = on(&TFrmMain::sbLOMClick);
-    SpeedButton6->OnClick = on(&TFrmMain::SpeedButton6Click);
-    Bind(Exit1, this, on(&TFrmMain::Exit1Click));
-    MacroRecord->OnClick = on(&TFrmMain::MacroRecordClick);
-    MacroStop->OnClick = on(&TFrmMain::MacroStopClick);
-    MacroPlay->OnClick = on(&TFrmMain::MacroPlayClick);
-    MacroRecord->OnMouseMove = on(&TFrmMain::MacroRecordMouseMove);
-    MacroStop->OnMouseMove = on(&TFrmMain::MacroStopMouseMove);
-    MacroPlay->OnMouseMove = on(&TFrmMain::MacroPlayMouseMove);
-    Bind(PlaybackSpeed1, this, on(&TFrmMain::PlaybackSpeed1Click));
-    Bind(LoopPlayback1, this, on(&TFrmMain::LoopPlayback1Click));
-    Bind(HPolNTSC1, this, on(&TFrmMain::HPolNTSC1Click));
-    Bind(VPolNTSC1, this, on(&TFrmMain::VPolNTSC1Click));
-    Bind(HPolDTV1, this, on(&TFrmMain::HPolDTV1Click));
-    Bind(EPolDTV2, this, on(&TFrmMain::EPolDTV2Click));
-    Bind(TxLineTable1, this, on(&TFrmMain::TxLineTable1Click));
-    Bind(Myowndemos1, this, on(&TFrmMain::Myowndemos1Click));
+    bbClose->OnClick = Handler(this, &TFrmMain::bbCloseClick);
+    GIFImage1->OnChange = Handler(this, &TFrmMain::GIFImage1Change);
+    sbLOM->OnClick = sbLOM2->OnClick = lblLOM->OnClick = Handler(this, &TFrmMain::sbLOMClick);
+    SpeedButton6->OnClick = Handler(this, &TFrmMain::SpeedButton6Click);
+    Bind(Exit1, this, Handler(this, &TFrmMain::Exit1Click));
+    MacroRecord->OnClick = Handler(this, &TFrmMain::MacroRecordClick);
+    MacroStop->OnClick = Handler(this, &TFrmMain::MacroStopClick);
+    MacroPlay->OnClick = Handler(this, &TFrmMain::MacroPlayClick);
+    MacroRecord->OnMouseMove = Handler(this, &TFrmMain::MacroRecordMouseMove);
+    MacroStop->OnMouseMove = Handler(this, &TFrmMain::MacroStopMouseMove);
+    MacroPlay->OnMouseMove = Handler(this, &TFrmMain::MacroPlayMouseMove);
+    Bind(PlaybackSpeed1, this, Handler(this, &TFrmMain::PlaybackSpeed1Click));
+    Bind(LoopPlayback1, this, Handler(this, &TFrmMain::LoopPlayback1Click));
+    Bind(HPolNTSC1, this, Handler(this, &TFrmMain::HPolNTSC1Click));
+    Bind(VPolNTSC1, this, Handler(this, &TFrmMain::VPolNTSC1Click));
+    Bind(HPolDTV1, this, Handler(this, &TFrmMain::HPolDTV1Click));
+    Bind(EPolDTV2, this, Handler(this, &TFrmMain::EPolDTV2Click));
+    Bind(TxLineTable1, this, Handler(this, &TFrmMain::TxLineTable1Click));
+    Bind(Myowndemos1, this, Handler(this, &TFrmMain::Myowndemos1Click));
 }
 
 void TFrmMain::Link(TMainWindowLinks links)

@@ -22,8 +22,8 @@ TfrmSysInfo::TfrmSysInfo(QWidget* owner) : TForm(owner)
     edAuthor->setMaxLength(15);
     edSiteName->setMaxLength(20);
     edPropNum->setMaxLength(20);
-    BitBtn1->OnClick = [this](QObject* s) { BitBtn1Click(s); };
-    BitBtn2->OnClick = [this](QObject* s) { BitBtn2Click(s); };
+    BitBtn1->OnClick = Handler(this, &TfrmSysInfo::BitBtn1Click);
+    BitBtn2->OnClick = Handler(this, &TfrmSysInfo::BitBtn2Click);
     OnClose = [this](QObject* s, TCloseAction& a) { FormClose(s, a); };
     setFixedSize(size());
     FormCreate();

@@ -4,8 +4,8 @@
 #include "platform/runtime/SysUtils.h"
 #include "platform/ui/StdCtrls.h"
 #include "planner/controls/NuvNumericEdit.h"
-#include "planner/engine/Exhibits.h"
-#include "planner/engine/PDFUnit.h"
+#include "planner/exhibits/Exhibits.h"
+#include "planner/exhibits/PDFUnit.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/AzPtrns.h"
@@ -102,14 +102,11 @@ TfrmWizard::TfrmWizard(QWidget* owner) : TForm(owner)
     SaveDialog2.Filter = "PDF File   (*.pdf)|*.pdf|All Files  (*.*)|*.*";
     SaveDialog2.DefaultExt = "pdf";
     SaveDialog2.OverwritePrompt = true;
-    auto on = [this](void (TfrmWizard::*handler)(QObject*)) {
-        return [this, handler](QObject* sender) { (this->*handler)(sender); };
-    };
-    BitBtnNext->OnClick = on(&TfrmWizard::BitBtnNextClick);
-    BitBtnBack->OnClick = on(&TfrmWizard::BitBtnBackClick);
-    BitBtnCancel->OnClick = on(&TfrmWizard::BitBtnCancelClick);
-    btnPrint->OnClick = on(&TfrmWizard::btnPrintClick);
-    nb->OnPageChanged = on(&TfrmWizard::nbPageChanged);
+    BitBtnNext->OnClick = Handler(this, &TfrmWizard::BitBtnNextClick);
+    BitBtnBack->OnClick = Handler(this, &TfrmWizard::BitBtnBackClick);
+    BitBtnCancel->OnClick = Handler(this, &TfrmWizard::BitBtnCancelClick);
+    btnPrint->OnClick = Handler(this, &TfrmWizard::btnPrintClick);
+    nb->OnPageChanged = Handler(this, &TfrmWizard::nbPageChanged);
     setFixedSize(size());
     nb->Loaded();
     UpdatePrintButton();

@@ -7,7 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
-#include "planner/engine/PdfExport.h"
+#include "planner/pdf/PdfExport.h"
 #include "planner/ui/AutoNb.h"
 #include "ui_frmWizard.h"
 

@@ -48,20 +48,17 @@ Tfrm1::Tfrm1(QWidget* owner) : TChildForm(owner)
     };
     for (const auto& [image, picture] : pictures) image->setPixmap(AntennaPicture(picture, image->size()));
 
-    auto on = [this](void (Tfrm1::*handler)(QObject*)) {
-        return [this, handler](QObject* sender) { (this->*handler)(sender); };
-    };
-    USTV->OnChange = on(&Tfrm1::USTVChange);
-    RadioGroup1->OnClick = on(&Tfrm1::RadioGroup1Click);
-    RadioGroup2->OnClick = on(&Tfrm1::RadioGroup2Click);
-    RadioButton0->OnClick = on(&Tfrm1::RadioButton0Click);
-    RadioButton1->OnClick = on(&Tfrm1::RadioButton1Click);
-    RadioButton2->OnClick = on(&Tfrm1::RadioButton2Click);
-    RadioButton3->OnClick = on(&Tfrm1::RadioButton3Click);
-    RadioButton6->OnClick = on(&Tfrm1::RadioButton6Click);
-    RadioButton4->OnClick = on(&Tfrm1::RadioButton4Click);
-    RadioButton5->OnClick = on(&Tfrm1::RadioButton5Click);
-    FSpinEdit1->OnChange = on(&Tfrm1::FSpinEdit1Change);
+    USTV->OnChange = Handler(this, &Tfrm1::USTVChange);
+    RadioGroup1->OnClick = Handler(this, &Tfrm1::RadioGroup1Click);
+    RadioGroup2->OnClick = Handler(this, &Tfrm1::RadioGroup2Click);
+    RadioButton0->OnClick = Handler(this, &Tfrm1::RadioButton0Click);
+    RadioButton1->OnClick = Handler(this, &Tfrm1::RadioButton1Click);
+    RadioButton2->OnClick = Handler(this, &Tfrm1::RadioButton2Click);
+    RadioButton3->OnClick = Handler(this, &Tfrm1::RadioButton3Click);
+    RadioButton6->OnClick = Handler(this, &Tfrm1::RadioButton6Click);
+    RadioButton4->OnClick = Handler(this, &Tfrm1::RadioButton4Click);
+    RadioButton5->OnClick = Handler(this, &Tfrm1::RadioButton5Click);
+    FSpinEdit1->OnChange = Handler(this, &Tfrm1::FSpinEdit1Change);
 }
 
 // --- Showing the page ------------------------------------------------------------------

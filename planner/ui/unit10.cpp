@@ -8,8 +8,8 @@ TfrmPlaySpeed::TfrmPlaySpeed(QWidget* owner) : TForm(owner)
 {
     setupUi(this);
     BitBtn1->SetKind(TBitBtnKind::bkOK);
-    TrackBar1->OnChange = [this](QObject* s) { TrackBar1Change(s); };
-    BitBtn1->OnClick = [this](QObject* s) { BitBtn1Click(s); };
+    TrackBar1->OnChange = Handler(this, &TfrmPlaySpeed::TrackBar1Change);
+    BitBtn1->OnClick = Handler(this, &TfrmPlaySpeed::BitBtn1Click);
     FormCreate();
     FixBorder();
 }

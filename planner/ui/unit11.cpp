@@ -15,12 +15,12 @@ TfrmMyDemos::TfrmMyDemos(QWidget* owner) : TForm(owner)
 {
     setupUi(this);
     BitBtn1->SetKind(TBitBtnKind::bkCancel);
-    Button1->OnClick = [this](QObject* s) { Button1Click(s); };
-    Button2->OnClick = [this](QObject* s) { Button2Click(s); };
-    Button3->OnClick = [this](QObject* s) { Button3Click(s); };
-    Button4->OnClick = [this](QObject* s) { Button4Click(s); };
-    BitBtn1->OnClick = [this](QObject* s) { BitBtn1Click(s); };
-    OnShow = [this](QObject*) { FormActivate(); };
+    Button1->OnClick = Handler(this, &TfrmMyDemos::Button1Click);
+    Button2->OnClick = Handler(this, &TfrmMyDemos::Button2Click);
+    Button3->OnClick = Handler(this, &TfrmMyDemos::Button3Click);
+    Button4->OnClick = Handler(this, &TfrmMyDemos::Button4Click);
+    BitBtn1->OnClick = Handler(this, &TfrmMyDemos::BitBtn1Click);
+    OnShow = Handler(this, &TfrmMyDemos::FormActivate);
     FixBorder();
 }
 

@@ -11,7 +11,7 @@ TfrmStopDemo::TfrmStopDemo(QWidget* owner) : TForm(owner)
     setupUi(this);
     if (const auto picture = LoadPlannerPicture("StopDemo")) Image1->setPixmap(QPixmap::fromImage(picture->ToImage()));
     BitBtn1->SetKind(TBitBtnKind::bkOK);
-    BitBtn1->OnClick = [this](QObject* s) { BitBtn1Click(s); };
+    BitBtn1->OnClick = Handler(this, &TfrmStopDemo::BitBtn1Click);
     FixBorder();
 }
 

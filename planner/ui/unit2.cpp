@@ -61,25 +61,22 @@ Tfrm2::Tfrm2(QWidget* owner) : TChildForm(owner)
     ShowPage("Image 1");
     HPolAz->raise();
 
-    auto on = [this](void (Tfrm2::*handler)(QObject*)) {
-        return [this, handler](QObject* sender) { (this->*handler)(sender); };
-    };
-    HPolAz->OnClick = on(&Tfrm2::HPolAzClick);
-    VPolAz->OnClick = on(&Tfrm2::VPolAzClick);
+    HPolAz->OnClick = Handler(this, &Tfrm2::HPolAzClick);
+    VPolAz->OnClick = Handler(this, &Tfrm2::VPolAzClick);
     TabSet1->OnChange = [this](QObject* sender, int tab) { TabSet1Change(sender, tab); };
-    RadioGroup1->OnClick = on(&Tfrm2::RadioGroup1Click);
-    RadioGroup2->OnClick = on(&Tfrm2::RadioGroup2Click);
-    SpinButton1->OnUpClick = on(&Tfrm2::SpinButton1UpClick);
-    SpinButton1->OnDownClick = on(&Tfrm2::SpinButton1DownClick);
-    Edit3->OnChange = on(&Tfrm2::Edit3Change);
+    RadioGroup1->OnClick = Handler(this, &Tfrm2::RadioGroup1Click);
+    RadioGroup2->OnClick = Handler(this, &Tfrm2::RadioGroup2Click);
+    SpinButton1->OnUpClick = Handler(this, &Tfrm2::SpinButton1UpClick);
+    SpinButton1->OnDownClick = Handler(this, &Tfrm2::SpinButton1DownClick);
+    Edit3->OnChange = Handler(this, &Tfrm2::Edit3Change);
     Edit3->OnEnter = [this](QObject*) {
         const std::string text = Edit3->Text();
         entryText_ = CheckAngleText(text) == TAngleEntry::Complete ? text : IntToStr(AzimuthRotation);
     };
-    Edit6->OnChange = on(&Tfrm2::Edit6Change);
-    Edit8->OnChange = on(&Tfrm2::Edit8Change);
-    FSpinEdit1->OnChange = on(&Tfrm2::FSpinEdit1Change);
-    FSpinEdit2->OnChange = on(&Tfrm2::FSpinEdit2Change);
+    Edit6->OnChange = Handler(this, &Tfrm2::Edit6Change);
+    Edit8->OnChange = Handler(this, &Tfrm2::Edit8Change);
+    FSpinEdit1->OnChange = Handler(this, &Tfrm2::FSpinEdit1Change);
+    FSpinEdit2->OnChange = Handler(this, &Tfrm2::FSpinEdit2Change);
 }
 
 // --- Showing the page ------------------------------------------------------------------

@@ -60,18 +60,15 @@ Tfrm3::Tfrm3(QWidget* owner) : TChildForm(owner)
     PDFImage->hide();
     Panel2->lower();
 
-    auto on = [this](void (Tfrm3::*handler)(QObject*)) {
-        return [this, handler](QObject* sender) { (this->*handler)(sender); };
-    };
-    HPolEl->OnClick = on(&Tfrm3::HPolElClick);
-    NumEdit1->OnChange = on(&Tfrm3::NumEdit1Change);
-    SpinButton1->OnUpClick = on(&Tfrm3::SpinButton1UpClick);
-    SpinButton1->OnDownClick = on(&Tfrm3::SpinButton1DownClick);
-    RadioGroup1->OnClick = on(&Tfrm3::RadioGroup1Click);
-    RadioGroup2->OnClick = on(&Tfrm3::RadioGroup1Click);
-    RadioGroup3->OnClick = on(&Tfrm3::RadioGroup3Click);
-    FSpinEdit1->OnChange = on(&Tfrm3::FSpinEdit1Change);
-    FSpinEdit2->OnChange = on(&Tfrm3::FSpinEdit2Change);
+    HPolEl->OnClick = Handler(this, &Tfrm3::HPolElClick);
+    NumEdit1->OnChange = Handler(this, &Tfrm3::NumEdit1Change);
+    SpinButton1->OnUpClick = Handler(this, &Tfrm3::SpinButton1UpClick);
+    SpinButton1->OnDownClick = Handler(this, &Tfrm3::SpinButton1DownClick);
+    RadioGroup1->OnClick = Handler(this, &Tfrm3::RadioGroup1Click);
+    RadioGroup2->OnClick = Handler(this, &Tfrm3::RadioGroup1Click);
+    RadioGroup3->OnClick = Handler(this, &Tfrm3::RadioGroup3Click);
+    FSpinEdit1->OnChange = Handler(this, &Tfrm3::FSpinEdit1Change);
+    FSpinEdit2->OnChange = Handler(this, &Tfrm3::FSpinEdit2Change);
 }
 
 // --- Showing the page ------------------------------------------------------------------

@@ -63,30 +63,27 @@ Tfrm4::Tfrm4(QWidget* owner) : TChildForm(owner)
     BitBtn1->SetCaption("&Print");
     BitBtn1->setEnabled(static_cast<bool>(PrintLineTable));
 
-    auto on = [this](void (Tfrm4::*handler)(QObject*)) {
-        return [this, handler](QObject* sender) { (this->*handler)(sender); };
-    };
-    RadioGroup2->OnClick = on(&Tfrm4::RadioGroup2Click);
-    TV->OnChange = on(&Tfrm4::TVChange);
-    NumEdit4->OnChange = on(&Tfrm4::NumEdit4Change);
-    NumEdit5->OnChange = on(&Tfrm4::NumEdit5Change);
-    NumEdit4->OnExit = on(&Tfrm4::NumEdit4Exit);
-    NumEdit5->OnExit = on(&Tfrm4::NumEdit5Exit);
-    NumEdit4->OnInvalidEntry = on(&Tfrm4::NumEdit4InvalidEntry);
-    NumEdit5->OnInvalidEntry = on(&Tfrm4::NumEdit5InvalidEntry);
-    SpinButton1->OnDownClick = on(&Tfrm4::SpinButton1DownClick);
-    SpinButton1->OnUpClick = on(&Tfrm4::SpinButton1UpClick);
-    SpinButton2->OnDownClick = on(&Tfrm4::SpinButton2DownClick);
-    SpinButton2->OnUpClick = on(&Tfrm4::SpinButton2UpClick);
-    SpinButton3->OnDownClick = on(&Tfrm4::SpinButton3DownClick);
-    SpinButton3->OnUpClick = on(&Tfrm4::SpinButton3UpClick);
-    BitBtn1->OnClick = on(&Tfrm4::BitBtn1Click);
+    RadioGroup2->OnClick = Handler(this, &Tfrm4::RadioGroup2Click);
+    TV->OnChange = Handler(this, &Tfrm4::TVChange);
+    NumEdit4->OnChange = Handler(this, &Tfrm4::NumEdit4Change);
+    NumEdit5->OnChange = Handler(this, &Tfrm4::NumEdit5Change);
+    NumEdit4->OnExit = Handler(this, &Tfrm4::NumEdit4Exit);
+    NumEdit5->OnExit = Handler(this, &Tfrm4::NumEdit5Exit);
+    NumEdit4->OnInvalidEntry = Handler(this, &Tfrm4::NumEdit4InvalidEntry);
+    NumEdit5->OnInvalidEntry = Handler(this, &Tfrm4::NumEdit5InvalidEntry);
+    SpinButton1->OnDownClick = Handler(this, &Tfrm4::SpinButton1DownClick);
+    SpinButton1->OnUpClick = Handler(this, &Tfrm4::SpinButton1UpClick);
+    SpinButton2->OnDownClick = Handler(this, &Tfrm4::SpinButton2DownClick);
+    SpinButton2->OnUpClick = Handler(this, &Tfrm4::SpinButton2UpClick);
+    SpinButton3->OnDownClick = Handler(this, &Tfrm4::SpinButton3DownClick);
+    SpinButton3->OnUpClick = Handler(this, &Tfrm4::SpinButton3UpClick);
+    BitBtn1->OnClick = Handler(this, &Tfrm4::BitBtn1Click);
     // A row chosen by the user, by mouse or keys; rows chosen from code are not clicks.
     QObject::connect(SG1, &QTableWidget::currentCellChanged, SG1, [this](int, int, int, int) {
-        if (!selecting_ && !loading_) CallEvent([this](QObject* s) { SG1Click(s); }, SG1);
+        if (!selecting_ && !loading_) CallEvent(Handler(this, &Tfrm4::SG1Click), SG1);
     });
     QObject::connect(SG1, &QTableWidget::cellDoubleClicked, SG1,
-                     [this](int, int) { CallEvent([this](QObject* s) { SG1DblClick(s); }, SG1); });
+                     [this](int, int) { CallEvent(Handler(this, &Tfrm4::SG1DblClick), SG1); });
 }
 
 // --- Showing the page ------------------------------------------------------------------

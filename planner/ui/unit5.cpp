@@ -44,8 +44,8 @@ Tfrm5::Tfrm5(QWidget* owner) : TChildForm(owner)
     Image1->setPixmap(AntennaPicture(TAntennaPicture::SideMountedHighPower, Image1->size()));
     for (TLabel* l : {TLineWarn, AntWarn, ERPWarn}) l->SetCaption("");
 
-    SpinButton3->OnDownClick = [this](QObject* s) { SpinButton3DownClick(s); };
-    SpinButton3->OnUpClick = [this](QObject* s) { SpinButton3UpClick(s); };
+    SpinButton3->OnDownClick = Handler(this, &Tfrm5::SpinButton3DownClick);
+    SpinButton3->OnUpClick = Handler(this, &Tfrm5::SpinButton3UpClick);
     NumEdit4->installEventFilter(this);
     NumEdit1->installEventFilter(this);
 }

@@ -25,13 +25,10 @@ TfrmBTCalc::TfrmBTCalc(QWidget* owner) : TForm(owner)
     NumEdit1->SetValue(1000);
     BitBtn1->SetKind(TBitBtnKind::bkClose);
     BitBtn1->SetCaption("Close");
-    auto on = [this](void (TfrmBTCalc::*handler)(QObject*)) {
-        return [this, handler](QObject* sender) { (this->*handler)(sender); };
-    };
-    RadioGroup1->OnClick = on(&TfrmBTCalc::RadioGroup1Click);
-    ListBox1->OnClick = on(&TfrmBTCalc::ListBox1Click);
-    NumEdit1->OnChange = on(&TfrmBTCalc::NumEdit1Change);
-    NumEdit1->OnInvalidEntry = on(&TfrmBTCalc::NumEdit1InvalidEntry);
+    RadioGroup1->OnClick = Handler(this, &TfrmBTCalc::RadioGroup1Click);
+    ListBox1->OnClick = Handler(this, &TfrmBTCalc::ListBox1Click);
+    NumEdit1->OnChange = Handler(this, &TfrmBTCalc::NumEdit1Change);
+    NumEdit1->OnInvalidEntry = Handler(this, &TfrmBTCalc::NumEdit1InvalidEntry);
     BitBtn1->OnClick = [this](QObject*) {
         if (ModalResult() == mrNone) Close();
     };

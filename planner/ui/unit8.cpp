@@ -11,7 +11,7 @@ Tfrm8::Tfrm8(QWidget* owner) : TChildForm(owner)
     setupUi(this);
     MaskEdit1->SetText(std::string(10, ' '));
     BitBtn1->SetKind(TBitBtnKind::bkOK);
-    BitBtn1->OnClick = [this](QObject* s) { BitBtn1Click(s); };
+    BitBtn1->OnClick = Handler(this, &Tfrm8::BitBtn1Click);
     setFixedSize(size());
 }
 

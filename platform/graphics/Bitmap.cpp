@@ -2,12 +2,15 @@
 // has the same layout, and on a 32-bit working copy for the indexed formats.
 #include "Graphics.h"
 
+#include "platform/runtime/BmpDecoder.h"
 #include "platform/runtime/ByteIO.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -145,6 +148,32 @@ private:
     const std::vector<TColor>& palette_;
     std::unordered_map<TColor, uint32_t> cache_;
 };
+
+// A decoded bitmap as Qt's image: two colours as a 1-bit image and up to 256 as an 8-bit one,
+// both with the file's colour table; more bits as 32-bit pixels, with alpha when the file has
+// an alpha mask.
+QImage DibToImage(const TDibImage& dib)
+{
+    if (!dib.Indices.empty()) {
+        QImage img(dib.Width, dib.Height, dib.Header.Bits == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
+        QList<QRgb> table(dib.Palette.begin(), dib.Palette.end());
+        img.setColorTable(table);
+        for (int y = 0; y < dib.Height; ++y) {
+            const uint8_t* in = dib.Indices.data() + static_cast<size_t>(y) * static_cast<size_t>(dib.Width);
+            if (dib.Header.Bits == 1) {
+                for (int x = 0; x < dib.Width; ++x) img.setPixel(x, y, in[x] & 1u);
+            } else {
+                std::copy(in, in + dib.Width, img.scanLine(y));
+            }
+        }
+        return img;
+    }
+    QImage img(dib.Width, dib.Height, dib.Header.Masks[3] ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < dib.Height; ++y)
+        std::copy_n(dib.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(dib.Width), dib.Width,
+                    reinterpret_cast<QRgb*>(img.scanLine(y)));
+    return img;
+}
 
 TPixelFormat FormatForBits(int bits, bool is565)
 {
@@ -609,8 +638,13 @@ void TBitmap::LoadFromStream(TStream& stream)
         throw EInvalidGraphic("Bitmap image is not valid");
     }
 
-    QImage img;
-    if (!img.loadFromData(data, "BMP") || img.isNull()) throw EInvalidGraphic("Bitmap image is not valid");
-    AssignImage(img);
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
+    const uint32_t offBits = LoadLE32(bytes.data() + 10);
+    TDibOptions o;
+    o.BitsOffset = offBits > 14 ? offBits - 14 : 0;
+    o.LastRowPadded = false;
+    TDibImage dib;
+    if (!DecodeDib(bytes.subspan(14), dib, o)) throw EInvalidGraphic("Bitmap image is not valid");
+    AssignImage(DibToImage(dib));
     SetPixelFormat(FormatForBits(bits, is565));
 }

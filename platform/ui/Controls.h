@@ -2,6 +2,7 @@
 // call through which every handler runs, and the focus events of windowed controls.
 #pragma once
 
+#include <QAction>
 #include <QFocusEvent>
 #include <QObject>
 #include <functional>
@@ -16,6 +17,34 @@ void CallEvent(const TNotifyEvent& event, QObject* sender);
 // Runs any callable under the same guard.
 template <class F>
 void Guarded(F&& f);
+
+// A form's handler as an event: `Button1->OnClick = Handler(this, &TForm1::Button1Click);`.
+// A handler that takes no sender is called without one.
+template <class Form>
+TNotifyEvent Handler(Form* form, void (Form::*handler)(QObject*))
+{
+    return [form, handler](QObject* sender) { (form->*handler)(sender); };
+}
+template <class Form>
+TNotifyEvent Handler(Form* form, void (Form::*handler)())
+{
+    return [form, handler](QObject*) { (form->*handler)(); };
+}
+
+// Runs an event whenever a component that has no event fields of its own (a menu command, a
+// plain tool button) emits `signal`, under the same guard; the component is the sender. The
+// binding ends with `context`.
+template <class Component, class Signal>
+void Bind(Component* component, Signal signal, QObject* context, TNotifyEvent event)
+{
+    QObject::connect(component, signal, context,
+                     [component, event = std::move(event)] { CallEvent(event, component); });
+}
+// A menu command.
+inline void Bind(QAction* command, QObject* context, TNotifyEvent event)
+{
+    Bind(command, &QAction::triggered, context, std::move(event));
+}
 
 namespace ui_detail {
 void HandleCurrentException(QObject* sender);

@@ -1,5 +1,6 @@
 #include "RpxPicture.h"
 
+#include "platform/runtime/BmpDecoder.h"
 #include "platform/runtime/ByteIO.h"
 
 #include <algorithm>
@@ -9,150 +10,34 @@
 
 namespace {
 
-struct DibHeader {
-    int64_t Width = 0, Height = 0;
-    int Bits = 0;
-    uint32_t Compression = 0;
-    uint32_t ColorsUsed = 0;
-    int PpmX = 0, PpmY = 0;
-    bool TopDown = false;
-    bool Core = false;
-    int Planes = 1;
-};
-
-// BITMAPCOREHEADER (12 bytes) or BITMAPINFOHEADER (40 bytes).
-bool ReadDibHeader(TByteReader& r, DibHeader& h)
-{
-    const uint32_t size = r.U32();
-    if (size == 12) {
-        h.Core = true;
-        h.Width = r.I16();
-        h.Height = r.I16();
-        h.Planes = r.U16();
-        h.Bits = r.U16();
-    } else if (size == 40) {
-        h.Width = r.I32();
-        h.Height = r.I32();
-        h.Planes = r.U16();
-        h.Bits = r.U16();
-        h.Compression = r.U32();
-        r.U32();   // image size: the rows are sized from the dimensions
-        h.PpmX = r.I32();
-        h.PpmY = r.I32();
-        h.ColorsUsed = r.U32();
-        r.U32();   // colours important
-    } else {
-        return false;
-    }
-    if (h.Height < 0) {
-        h.TopDown = true;
-        h.Height = -h.Height;
-    }
-    return true;
-}
-
-uint32_t MaskShift(uint32_t mask)
-{
-    uint32_t s = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++s;
-    }
-    return s;
-}
-
-uint8_t MaskChannel(uint32_t v, uint32_t mask)
-{
-    if (!mask) return 0;
-    const uint32_t shift = MaskShift(mask);
-    const uint32_t max = mask >> shift;
-    return static_cast<uint8_t>(((v & mask) >> shift) * 255u / max);
-}
-
-} // namespace
-
-bool DecodeDib(std::span<const uint8_t> dib, TRpxImage& image, bool forIcon, size_t bitsOffset, TRpxDibInfo* info)
+// A device-independent bitmap as a report draws it: an info or core header, uncompressed or
+// with colour masks at 16 and 32 bits; run-length coded pictures are not drawn.
+bool DecodeReportDib(std::span<const uint8_t> dib, TRpxImage& image, bool forIcon, size_t bitsOffset = 0,
+                     TDibHeader* header = nullptr)
 {
     image = {};
     try {
         TByteReader r(dib);
-        DibHeader h;
-        if (!ReadDibHeader(r, h)) return false;
-        if (forIcon) h.Height /= 2;
-        const int b = h.Bits;
-        if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) return false;
-        if (h.Width <= 0 || h.Height <= 0 || h.Width * h.Height > kRpxMaxPicturePixels) return false;
-        // Run-length compressed pictures are not drawn.
-        if (h.Compression != 0 && !(h.Compression == 3 && (b == 16 || b == 32))) return false;
-
-        uint64_t colours = h.ColorsUsed;
-        if (colours == 0 && b <= 8) colours = 1u << b;
-        const uint32_t entry = h.Core ? 3 : 4;
-        uint32_t masks[3] = {0, 0, 0};
-        if (h.Compression == 3) {
-            for (auto& m : masks) m = r.U32();
-        } else if (b == 16) {
-            masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
-        } else if (b == 32) {
-            masks[0] = 0xFF0000; masks[1] = 0xFF00; masks[2] = 0xFF;
-        }
-        r.Require(colours * entry);
-        std::vector<uint32_t> palette;
-        for (uint64_t i = 0; i < colours; ++i) {
-            const uint8_t blue = r.U8(), green = r.U8(), red = r.U8();
-            if (!h.Core) r.U8();
-            if (i < 256) palette.push_back(0xFF000000u | (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue);
-        }
-        if (bitsOffset) r.Seek(bitsOffset);
-
-        const uint64_t stride = ((static_cast<uint64_t>(h.Width) * b + 31) / 32) * 4;
-        const uint64_t maskStride = ((static_cast<uint64_t>(h.Width) + 31) / 32) * 4;
-        r.Require(stride * static_cast<uint64_t>(h.Height));
-        const auto bits = r.Take(stride * static_cast<uint64_t>(h.Height));
-        std::span<const uint8_t> mask;
-        if (forIcon && r.Remaining() >= maskStride * static_cast<uint64_t>(h.Height))
-            mask = r.Take(maskStride * static_cast<uint64_t>(h.Height));
-
-        image.Width = static_cast<int>(h.Width);
-        image.Height = static_cast<int>(h.Height);
-        image.Pixels.assign(static_cast<size_t>(h.Width * h.Height), 0xFF000000u);
-        for (int64_t y = 0; y < h.Height; ++y) {
-            const int64_t srcRow = h.TopDown ? y : h.Height - 1 - y;
-            const uint8_t* row = bits.data() + srcRow * static_cast<int64_t>(stride);
-            uint32_t* out = image.Pixels.data() + y * h.Width;
-            for (int64_t x = 0; x < h.Width; ++x) {
-                uint32_t px = 0xFF000000u;
-                if (b <= 8) {
-                    const int64_t bit = x * b;
-                    const uint32_t index = (row[bit / 8] >> (8 - b - bit % 8)) & ((1u << b) - 1);
-                    px = index < palette.size() ? palette[index] : 0xFF000000u;
-                } else if (b == 24) {
-                    const uint8_t* p = row + x * 3;
-                    px = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-                } else {
-                    const uint32_t v = b == 16 ? LoadLE16(row + x * 2) : LoadLE32(row + x * 4);
-                    px = 0xFF000000u | (uint32_t(MaskChannel(v, masks[0])) << 16) |
-                         (uint32_t(MaskChannel(v, masks[1])) << 8) | MaskChannel(v, masks[2]);
-                }
-                if (!mask.empty()) {
-                    const uint8_t* m = mask.data() + srcRow * static_cast<int64_t>(maskStride);
-                    if ((m[x / 8] >> (7 - x % 8)) & 1) px &= 0x00FFFFFFu;
-                }
-                out[x] = px;
-            }
-        }
-        if (info) {
-            info->PixelsPerMeterX = h.PpmX;
-            info->PixelsPerMeterY = h.PpmY;
-            info->HeaderKind = h.Core ? 2 : 1;
-            info->Monochrome = h.Planes == 1 && b == 1;
-        }
-        return true;
+        const TDibHeader h = ReadDibHeader(r);
+        if (h.Size != 12 && h.Size != 40) return false;
+        if (h.Compression != kDibRgb && !(h.Compression == kDibBitFields && (h.Bits == 16 || h.Bits == 32))) return false;
     } catch (const EReadError&) {
-        image = {};
         return false;
     }
+    TDibOptions o;
+    o.ForIcon = forIcon;
+    o.BitsOffset = bitsOffset;
+    o.MaxPixels = kRpxMaxPicturePixels;
+    TDibImage decoded;
+    if (!DecodeDib(dib, decoded, o)) return false;
+    image.Width = decoded.Width;
+    image.Height = decoded.Height;
+    image.Pixels = std::move(decoded.Pixels);
+    if (header) *header = decoded.Header;
+    return true;
 }
+
+} // namespace
 
 // --- TRpxBitmap ------------------------------------------------------------------------------
 
@@ -183,16 +68,16 @@ void TRpxBitmap::LoadFromBytes(std::span<const uint8_t> file)
     const auto dib = file.subspan(14);
     // The pixels start where the file header says when that lies inside the file.
     const size_t bitsOffset = offBits > 14 && offBits < file.size() ? offBits - 14 : 0;
-    TRpxDibInfo info;
-    if (!DecodeDib(dib, image_, false, bitsOffset, &info) && !(bitsOffset && DecodeDib(dib, image_, false, 0, &info)))
+    TDibHeader h;
+    if (!DecodeReportDib(dib, image_, false, bitsOffset, &h) && !(bitsOffset && DecodeReportDib(dib, image_, false, 0, &h)))
         return;
     PixelWidth = image_.Width;
     PixelHeight = image_.Height;
-    HeaderKind = info.HeaderKind;
-    Monochrome = info.Monochrome;
+    HeaderKind = h.Core() ? 2 : 1;
+    Monochrome = h.Planes == 1 && h.Bits == 1;
     // Pixels per metre to pixels per inch; a value that rounds to 0 gives none.
-    ResolutionX = static_cast<int>(static_cast<int64_t>(std::max(0, info.PixelsPerMeterX)) * 254 / 10000);
-    ResolutionY = static_cast<int>(static_cast<int64_t>(std::max(0, info.PixelsPerMeterY)) * 254 / 10000);
+    ResolutionX = static_cast<int>(static_cast<int64_t>(std::max(0, h.PixelsPerMeterX)) * 254 / 10000);
+    ResolutionY = static_cast<int>(static_cast<int64_t>(std::max(0, h.PixelsPerMeterY)) * 254 / 10000);
 }
 
 int TRpxBitmap::DrawWidth(int ppiX) const
@@ -262,7 +147,7 @@ bool DecodeIcon(std::span<const uint8_t> b, TRpxImage& image)
         r.Skip(8);
         const uint32_t size = r.U32(), offset = r.U32();
         if (offset > b.size() || size > b.size() - offset) return false;
-        return DecodeDib(b.subspan(offset, size), image, true);
+        return DecodeReportDib(b.subspan(offset, size), image, true);
     } catch (const EReadError&) {
         return false;
     }

@@ -62,14 +62,4 @@ struct TRpxPicture {
 std::unique_ptr<TRpxPicture> GraphicFromStream(TStream& stream);
 std::unique_ptr<TRpxPicture> GraphicFromBytes(std::span<const uint8_t> bytes);
 
-// A device-independent bitmap (info or core header first) into pixels; false when damaged.
-// forIcon: the height covers the image and its mask, and the mask follows the image.
-// bitsOffset: where the pixels start from the header's start (0: right after the colours).
-struct TRpxDibInfo {
-    int PixelsPerMeterX = 0, PixelsPerMeterY = 0;
-    uint8_t HeaderKind = 0;
-    bool Monochrome = false;
-};
-bool DecodeDib(std::span<const uint8_t> dib, TRpxImage& image, bool forIcon, size_t bitsOffset = 0,
-               TRpxDibInfo* info = nullptr);
 bool DecodeJpeg(std::span<const uint8_t> bytes, TRpxImage& image);

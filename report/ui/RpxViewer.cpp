@@ -6,12 +6,11 @@
 #include "platform/runtime/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Glyphs.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -21,73 +20,6 @@
 const char* const kRpxReporterVersion = "1.20";
 
 namespace {
-
-// The tool bar's glyphs, drawn here so that they scale with nothing but this code.
-enum class TGlyph { Printer, Close, First, Previous, Next, Last, Stop };
-
-QIcon Glyph(TGlyph g)
-{
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1));
-    auto triangle = [&](double x, bool left) {
-        QPainterPath path;
-        path.moveTo(left ? x + 6 : x, 4);
-        path.lineTo(left ? x : x + 6, 10);
-        path.lineTo(left ? x + 6 : x, 16);
-        path.closeSubpath();
-        p.fillPath(path, QColor(0, 0, 128));
-    };
-    switch (g) {
-    case TGlyph::Printer:
-        p.setBrush(Qt::white);
-        p.drawRect(6, 2, 8, 6);
-        p.setBrush(QColor(192, 192, 192));
-        p.drawRect(2, 8, 16, 7);
-        p.setBrush(Qt::white);
-        p.drawRect(5, 13, 10, 5);
-        break;
-    case TGlyph::Close:
-        p.setPen(QPen(QColor(128, 0, 0), 2.5));
-        p.drawLine(5, 5, 15, 15);
-        p.drawLine(15, 5, 5, 15);
-        break;
-    case TGlyph::First:
-        p.fillRect(4, 4, 2, 12, QColor(0, 0, 128));
-        triangle(7, true);
-        break;
-    case TGlyph::Previous: triangle(7, true); break;
-    case TGlyph::Next: triangle(7, false); break;
-    case TGlyph::Last:
-        triangle(7, false);
-        p.fillRect(14, 4, 2, 12, QColor(0, 0, 128));
-        break;
-    case TGlyph::Stop: {
-        p.setBrush(QColor(200, 0, 0));
-        QPolygonF octagon;
-        for (int i = 0; i < 8; ++i) {
-            const double a = (i * 45 + 22.5) * M_PI / 180;
-            octagon << QPointF(10 + 8 * std::cos(a), 10 + 8 * std::sin(a));
-        }
-        p.drawPolygon(octagon);
-        p.fillRect(6, 9, 8, 2, Qt::white);
-        break;
-    }
-    }
-    p.end();
-    QIcon icon(pm);
-    // A disabled button shows its glyph greyed.
-    QImage grey = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < grey.height(); ++y)
-        for (int x = 0; x < grey.width(); ++x) {
-            const QColor c = grey.pixelColor(x, y);
-            if (c.alpha() > 0) grey.setPixelColor(x, y, QColor(128, 128, 128, c.alpha()));
-        }
-    icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
-    return icon;
-}
 
 std::string ExceptionText(const std::exception& e) { return e.what(); }
 
@@ -102,36 +34,39 @@ TRpxViewer::TRpxViewer(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
     ui_->LeftPreview->setFrameShape(QFrame::Box);
     ui_->RightPreview->setFrameShape(QFrame::NoFrame);
 
-    const std::pair<QToolButton*, TGlyph> glyphs[] = {
-        {ui_->sendprinter, TGlyph::Printer}, {ui_->btnClose, TGlyph::Close}, {ui_->firstpage, TGlyph::First},
-        {ui_->PreviousPage, TGlyph::Previous}, {ui_->NextPage, TGlyph::Next}, {ui_->LastPage, TGlyph::Last},
-        {ui_->Stop, TGlyph::Stop}};
-    for (auto [button, glyph] : glyphs) button->setIcon(Glyph(glyph));
+    const std::pair<QToolButton*, TViewerGlyph> glyphs[] = {
+        {ui_->sendprinter, TViewerGlyph::Printer}, {ui_->btnClose, TViewerGlyph::Close},
+        {ui_->firstpage, TViewerGlyph::First}, {ui_->PreviousPage, TViewerGlyph::Previous},
+        {ui_->NextPage, TViewerGlyph::Next}, {ui_->LastPage, TViewerGlyph::Last}, {ui_->Stop, TViewerGlyph::Stop}};
+    for (auto [button, glyph] : glyphs) button->setIcon(ViewerGlyph(glyph));
     ui_->Stop->setEnabled(false);
     ui_->LoadMeter->SetMeterColor(Qt::yellow);
     ui_->LoadMeter->SetBackGroundColor(Qt::white);
     ui_->ZoomValues->setCurrentIndex(2);
 
-    connect(ui_->sendprinter, &QToolButton::clicked, this, &TRpxViewer::sendprinterClick);
-    connect(ui_->Print1, &QAction::triggered, this, &TRpxViewer::sendprinterClick);
-    connect(ui_->btnClose, &QToolButton::clicked, this, &QWidget::close);
-    connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
-    connect(ui_->firstpage, &QToolButton::clicked, this, [this] { Navigate(&TRpxPreview::FirstPage); });
-    connect(ui_->FirstPage1, &QAction::triggered, this, [this] { Navigate(&TRpxPreview::FirstPage); });
-    connect(ui_->PreviousPage, &QToolButton::clicked, this, [this] { Navigate(&TRpxPreview::PriorPage); });
-    connect(ui_->PriorPage1, &QAction::triggered, this, [this] { Navigate(&TRpxPreview::PriorPage); });
-    connect(ui_->NextPage, &QToolButton::clicked, this, [this] { Navigate(&TRpxPreview::NextPage); });
-    connect(ui_->NextPage1, &QAction::triggered, this, [this] { Navigate(&TRpxPreview::NextPage); });
-    connect(ui_->LastPage, &QToolButton::clicked, this, [this] { Navigate(&TRpxPreview::LastPage); });
-    connect(ui_->LastPage1, &QAction::triggered, this, [this] { Navigate(&TRpxPreview::LastPage); });
-    connect(ui_->GotoPage1, &QAction::triggered, this, &TRpxViewer::GotoPage1Click);
-    connect(ui_->Stop, &QToolButton::clicked, this, &TRpxViewer::StopClick);
-    connect(ui_->Open1, &QAction::triggered, this, &TRpxViewer::Open1Click);
-    connect(ui_->Close1, &QAction::triggered, this, &TRpxViewer::Close1Click);
-    connect(ui_->Save1, &QAction::triggered, this, &TRpxViewer::Save1Click);
-    connect(ui_->PrintSetup1, &QAction::triggered, this, &TRpxViewer::PrintSetup1Click);
-    connect(ui_->Synchronized, &QAction::triggered, this, &TRpxViewer::SynchronizedClick);
-    connect(ui_->TwoPages, &QAction::triggered, this, &TRpxViewer::TwoPagesClick);
+    const auto print = Handler(this, &TRpxViewer::sendprinterClick);
+    const TNotifyEvent quit = [this](QObject*) { this->close(); };
+    const auto go = [this](void (TRpxPreview::*move)()) { return [this, move](QObject*) { Navigate(move); }; };
+    Bind(ui_->sendprinter, &QToolButton::clicked, this, print);
+    Bind(ui_->Print1, this, print);
+    Bind(ui_->btnClose, &QToolButton::clicked, this, quit);
+    Bind(ui_->Exit1, this, quit);
+    Bind(ui_->firstpage, &QToolButton::clicked, this, go(&TRpxPreview::FirstPage));
+    Bind(ui_->FirstPage1, this, go(&TRpxPreview::FirstPage));
+    Bind(ui_->PreviousPage, &QToolButton::clicked, this, go(&TRpxPreview::PriorPage));
+    Bind(ui_->PriorPage1, this, go(&TRpxPreview::PriorPage));
+    Bind(ui_->NextPage, &QToolButton::clicked, this, go(&TRpxPreview::NextPage));
+    Bind(ui_->NextPage1, this, go(&TRpxPreview::NextPage));
+    Bind(ui_->LastPage, &QToolButton::clicked, this, go(&TRpxPreview::LastPage));
+    Bind(ui_->LastPage1, this, go(&TRpxPreview::LastPage));
+    Bind(ui_->GotoPage1, this, Handler(this, &TRpxViewer::GotoPage1Click));
+    Bind(ui_->Stop, &QToolButton::clicked, this, Handler(this, &TRpxViewer::StopClick));
+    Bind(ui_->Open1, this, Handler(this, &TRpxViewer::Open1Click));
+    Bind(ui_->Close1, this, Handler(this, &TRpxViewer::Close1Click));
+    Bind(ui_->Save1, this, Handler(this, &TRpxViewer::Save1Click));
+    Bind(ui_->PrintSetup1, this, Handler(this, &TRpxViewer::PrintSetup1Click));
+    Bind(ui_->Synchronized, this, Handler(this, &TRpxViewer::SynchronizedClick));
+    Bind(ui_->TwoPages, this, Handler(this, &TRpxViewer::TwoPagesClick));
     connect(ui_->ViewToolbar, &QAction::toggled, ui_->ToolBar, &QWidget::setVisible);
     connect(ui_->ZoomValues, &QComboBox::activated, this, &TRpxViewer::ZoomValuesChange);
     for (TRpxPreview* p : {ui_->LeftPreview, ui_->RightPreview}) {

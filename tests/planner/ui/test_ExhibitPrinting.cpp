@@ -1,4 +1,4 @@
-#include "planner/engine/Exhibits.h"
+#include "planner/exhibits/Exhibits.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/ExhibitPrinting.h"

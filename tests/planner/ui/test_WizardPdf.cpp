@@ -1,6 +1,6 @@
 #include "ModalScript.h"
 #include "platform/ui/ScriptedUi.h"
-#include "planner/engine/PdfExport.h"
+#include "planner/pdf/PdfExport.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/AutoNb.h"

@@ -1,5 +1,5 @@
 #include "planner/engine/ElevationTable.h"
-#include "planner/engine/PatternFiles.h"
+#include "planner/exhibits/PatternFiles.h"
 #include "planner/engine/PatternPlots.h"
 #include "planner/engine/PatternRecord.h"
 #include "planner/engine/ProjLib.h"

@@ -1,6 +1,6 @@
 #include "platform/runtime/NumText.h"
 #include "platform/ui/ScriptedUi.h"
-#include "planner/engine/Exhibits.h"
+#include "planner/exhibits/Exhibits.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/MainState.h"

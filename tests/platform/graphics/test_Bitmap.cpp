@@ -280,6 +280,7 @@ TEST(Bitmap, HostileBmpHeadersAreRefused)
         {"huge colour count", withPixels(BmpHeader(4, 4, 8, 0, 54, 0xFFFFFFFF, 0), 64)},
         {"last rows missing", withPixels(BmpHeader(40, 40, 24, 0, 54, 0, 0), 120 * 20)},
         {"one byte short", withPixels(BmpHeader(4, 4, 24, 0, 54, 0, 0), 12 * 4 - 1)},
+        {"run-length, large picture, few codes", withPixels(BmpHeader(7000, 7000, 8, 1, 62, 2, 0), 64)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,4 +305,66 @@ TEST(Bitmap, HostileBmpHeadersAreRefused)
     ASSERT_NO_THROW(b.LoadFromStream(s));
     EXPECT_EQ(b.Width(), 4);
     EXPECT_EQ(b.Canvas().Pixels(0, 0), TColor(0xFF5A5A));
+}
+
+// Run-length coded files (runs, literal stretches with their padding, a jump, the end codes)
+// read as Qt's own BMP reader reads them; a pixel a jump passes over (which Qt leaves unset)
+// takes the first colour. Cut anywhere, they are refused or read, never a crash.
+TEST(Bitmap, RunLengthBmpReadAsQtReadsIt)
+{
+    struct Case {
+        const char* name;
+        uint16_t bits;
+        uint32_t compression;
+        int32_t width, height;
+        std::vector<uint8_t> codes;
+        QPoint skipped;  // the pixel the jump passes over, (-1, -1) for none
+    };
+    const std::vector<Case> cases = {
+        {"8 bits", 8, 1, 4, 3,
+         {4, 1, 0, 0,                       // bottom row: a run of four
+          0, 3, 2, 3, 1, 0, 1, 2, 0, 0,     // a literal stretch of three (padded), a run of one
+          0, 2, 1, 0, 3, 3, 0, 1},          // a jump right, a run of three, the end
+         QPoint(0, 0)},
+        {"4 bits", 4, 2, 5, 2,
+         {5, 0x12, 0, 0,                    // a run of alternating indices
+          0, 3, 0x31, 0x20, 2, 0x30, 0, 1},  // a literal stretch of three, a run of two, the end
+         QPoint(-1, -1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t colours = 1u << c.bits;
+        std::vector<uint8_t> file = BmpHeader(c.width, c.height, c.bits, c.compression, 54 + colours * 4, 0, 0);
+        for (uint32_t i = 0; i < colours; ++i) {
+            const uint8_t q[4] = {uint8_t(i * 40), uint8_t(255 - i * 16), uint8_t(i * 97), 0};
+            file.insert(file.end(), q, q + 4);
+        }
+        file.insert(file.end(), c.codes.begin(), c.codes.end());
+
+        QImage q;
+        ASSERT_TRUE(q.loadFromData(file.data(), static_cast<int>(file.size()), "BMP"));
+        TMemoryStream s;
+        s.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
+        s.SetPosition(0);
+        TBitmap b;
+        ASSERT_NO_THROW(b.LoadFromStream(s));
+        ASSERT_EQ(b.Width(), q.width());
+        ASSERT_EQ(b.Height(), q.height());
+        for (int y = 0; y < q.height(); ++y)
+            for (int x = 0; x < q.width(); ++x) {
+                const TColor want = QPoint(x, y) == c.skipped ? TColor(0x00FF00) : FromQRgb(q.pixel(x, y));
+                EXPECT_EQ(b.Canvas().Pixels(x, y), want) << x << "," << y;
+            }
+
+        for (size_t n = 0; n < file.size(); ++n) {
+            TMemoryStream cut;
+            cut.WriteBuffer(file.data(), static_cast<int64_t>(n));
+            cut.SetPosition(0);
+            TBitmap t;
+            try {
+                t.LoadFromStream(cut);
+            } catch (const EInvalidGraphic&) {
+            }
+        }
+    }
 }

@@ -1,4 +1,4 @@
-#include "planner/engine/PatternFiles.h"
+#include "planner/exhibits/PatternFiles.h"
 
 #include "planner/engine/ElevationTable.h"
 #include "planner/engine/PatternRecord.h"

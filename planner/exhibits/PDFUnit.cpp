@@ -1,6 +1,6 @@
-#include "planner/engine/PDFUnit.h"
+#include "planner/exhibits/PDFUnit.h"
 
-#include "planner/engine/Exhibits.h"
+#include "planner/exhibits/Exhibits.h"
 #include "planner/engine/PowerBalance.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"

@@ -1,7 +1,7 @@
-#include "planner/engine/Exhibits.h"
+#include "planner/exhibits/Exhibits.h"
 
 #include "planner/engine/ElevationTable.h"
-#include "planner/engine/PatternFiles.h"
+#include "planner/exhibits/PatternFiles.h"
 #include "planner/engine/PatternPlots.h"
 #include "planner/engine/PatternRecord.h"
 #include "planner/engine/PowerBalance.h"

@@ -1,5 +1,5 @@
-#include "SyntheticPatterns.h"
-#include "planner/engine/PatternFiles.h"
+#include "tests/planner/engine/SyntheticPatterns.h"
+#include "planner/exhibits/PatternFiles.h"
 #include "planner/engine/PatternRecord.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"

@@ -1,4 +1,4 @@
-#include "planner/engine/PdfExport.h"
+#include "planner/pdf/PdfExport.h"
 
 #include "gif/writer/GIFWriter.h"
 #include "platform/runtime/Classes.h"
