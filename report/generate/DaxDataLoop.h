@@ -1,7 +1,7 @@
 // The steps the page's data loop and a sub data band's share (private to report/generate).
 #pragma once
 
-#include "report/DaxDataSet.h"
+#include "report/core/DaxDataSet.h"
 
 // After a record was reached: the after-skip event when the filter accepts it, else the
 // next record. Nothing once the data has finished.

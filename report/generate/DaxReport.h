@@ -5,10 +5,10 @@
 // components' properties (see DaxBuilder.h for a compact way to write one).
 #pragma once
 
-#include "report/DaxFormat.h"
-#include "report/DaxPage.h"
-#include "report/DaxPageSetup.h"
-#include "report/DaxVars.h"
+#include "report/core/DaxFormat.h"
+#include "report/core/DaxPage.h"
+#include "report/core/DaxPageSetup.h"
+#include "report/core/DaxVars.h"
 #include "report/generate/DaxStreaming.h"
 #include "report/output/RpxMemo.h"
 #include "report/output/RpxOutput.h"

@@ -3,7 +3,7 @@
 
 #include "report/output/RpxFile.h"
 #include "report/output/RpxOutput.h"
-#include "report/output/RpxPrint.h"
+#include "report/print/RpxPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -256,12 +256,12 @@ TEST(RpxMemoQt, WrapsWithARealFontInsideItsWidth)
     EXPECT_EQ(memo.LineHeight, dev.TextHeight());
 }
 
-#include "report/output/RpxPrint.h"
-#include "report/output/qt/RpxPlatformPrinter.h"
+#include "report/print/RpxPrinter.h"
+#include "report/print/qt/RpxPlatformPrintDevice.h"
 
 #include "platform/printing/Printers.h"
 #include "support/PopplerTools.h"
-#include "report/FakePrinters.h"
+#include "report/core/FakePrinters.h"
 #include "report/output/MixedPaperReport.h"
 
 TEST(RpxPlatformPrinting, ARecordedReportPrintsThroughTheProgramsPrinter)

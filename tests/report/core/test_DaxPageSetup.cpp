@@ -1,7 +1,7 @@
 // Page setup and printer setup: paper table, orientation, units, the device codes, the
 // printer round trip on the fake printers, and the setup records byte by byte.
-#include "report/DaxPage.h"
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPage.h"
+#include "report/core/DaxPageSetup.h"
 
 #include "FakePrinters.h"
 #include "platform/runtime/ByteIO.h"

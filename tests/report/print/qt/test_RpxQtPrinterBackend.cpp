@@ -1,7 +1,7 @@
 // The Qt printer layer against a real spooler: the private cupsd that the test set-up
 // starts, with a PDF queue (the default) and a laser queue with trays.
-#include "report/DaxPageSetup.h"
-#include "report/qt/RpxQtPrinter.h"
+#include "report/core/DaxPageSetup.h"
+#include "report/print/qt/RpxQtPrinterBackend.h"
 
 #include "platform/printing/Printers.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DaxFormat.h"
-#include "RpxPrinter.h"
+#include "RpxPrinterInfo.h"
 
 #include "platform/runtime/Classes.h"
 

@@ -2,7 +2,7 @@
 // its bins freely, and a plain letter printer.
 #pragma once
 
-#include "report/RpxFakePrinter.h"
+#include "report/core/RpxFakePrinterBackend.h"
 
 #include <memory>
 

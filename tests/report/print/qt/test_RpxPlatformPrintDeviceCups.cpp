@@ -2,9 +2,9 @@
 // PDF queue (started by the ctest set-up test): each page keeps its paper and orientation in
 // the job, and the job carries the report's two-sided setting.
 #include "report/output/MixedPaperReport.h"
-#include "report/output/RpxPrint.h"
-#include "report/output/qt/RpxPlatformPrinter.h"
-#include "report/qt/RpxQtPrinter.h"
+#include "report/print/RpxPrinter.h"
+#include "report/print/qt/RpxPlatformPrintDevice.h"
+#include "report/print/qt/RpxQtPrinterBackend.h"
 
 #include "platform/printing/QtPrinterCatalog.h"
 #include "platform/printing/QtPrinters.h"

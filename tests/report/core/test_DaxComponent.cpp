@@ -1,5 +1,5 @@
 // The component model: ownership, names, parents, free notification, loading, events.
-#include "report/DaxComponent.h"
+#include "report/core/DaxComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-// Printing a recorded document (report/output, no Qt): page ranges, copies made by the
+// Printing a recorded document (report/print, no Qt): page ranges, copies made by the
 // program (collated or not), the page setup sent again only when the paper changes, a new
 // job for each further collated pass on a simplex printer, abort and stop.
 #pragma once
 
-#include "RpxFile.h"
-#include "RpxOutput.h"
+#include "report/output/RpxFile.h"
+#include "report/output/RpxOutput.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "RpxQtPrinter.h"
+#include "RpxQtPrinterBackend.h"
 
 #include "platform/printing/Printers.h"
 #include "platform/printing/QtPrinters.h"
-#include "report/output/qt/RpxPlatformPrinter.h"
+#include "report/print/qt/RpxPlatformPrintDevice.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,7 +2,7 @@
 // modes and printable areas they are given.
 #pragma once
 
-#include "RpxPrinter.h"
+#include "RpxPrinterInfo.h"
 
 #include <string>
 #include <vector>

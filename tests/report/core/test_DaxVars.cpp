@@ -1,6 +1,6 @@
 // Levels and variables on a page: lazy evaluation, circular references, totals per level,
 // data-bound variables over the in-memory dataset.
-#include "report/DaxVars.h"
+#include "report/core/DaxVars.h"
 
 #include <gtest/gtest.h>
 

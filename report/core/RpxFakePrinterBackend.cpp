@@ -1,4 +1,4 @@
-#include "RpxFakePrinter.h"
+#include "RpxFakePrinterBackend.h"
 
 TRpxFakePrinterBackend::Printer& TRpxFakePrinterBackend::AddPrinter(Printer p)
 {

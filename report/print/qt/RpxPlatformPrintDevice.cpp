@@ -1,4 +1,4 @@
-#include "RpxPlatformPrinter.h"
+#include "RpxPlatformPrintDevice.h"
 
 #include "platform/printing/Printers.h"
 

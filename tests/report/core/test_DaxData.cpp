@@ -1,6 +1,6 @@
 // Typed values: the conversion table of every class, the accumulator, formatting, units
 // and the name utilities.
-#include "report/DaxFormat.h"
+#include "report/core/DaxFormat.h"
 
 #include <gtest/gtest.h>
 

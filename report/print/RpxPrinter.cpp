@@ -1,4 +1,4 @@
-#include "RpxPrint.h"
+#include "RpxPrinter.h"
 
 #include <cmath>
 

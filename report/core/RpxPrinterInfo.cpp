@@ -1,4 +1,4 @@
-#include "RpxPrinter.h"
+#include "RpxPrinterInfo.h"
 
 #include <map>
 
