@@ -25,7 +25,7 @@ const T& NativeAs(const TDaxNative& v)
     InvalidCast();
 }
 
-std::string StreamText(TMemoryStream& s)
+std::string StreamText(const TMemoryStream& s)
 {
     return std::string(reinterpret_cast<const char*>(s.Bytes().data()), s.Bytes().size());
 }
@@ -71,11 +71,11 @@ void TDaxCalc::Reset() { Value = Sum = Min = Max = 0; Count = 0; }
 
 // --- TDaxData ---------------------------------------------------------------------------
 
-std::string TDaxData::AsString() { AbstractError(); }
-int32_t TDaxData::AsInteger() { AbstractError(); }
-double TDaxData::AsFloat() { AbstractError(); }
-TDateTime TDaxData::AsDateTime() { AbstractError(); }
-bool TDaxData::AsBoolean() { AbstractError(); }
+std::string TDaxData::AsString() const { AbstractError(); }
+int32_t TDaxData::AsInteger() const { AbstractError(); }
+double TDaxData::AsFloat() const { AbstractError(); }
+TDateTime TDaxData::AsDateTime() const { AbstractError(); }
+bool TDaxData::AsBoolean() const { AbstractError(); }
 void TDaxData::SetAsString(const std::string&) { AbstractError(); }
 void TDaxData::SetAsInteger(int32_t) { AbstractError(); }
 void TDaxData::SetAsFloat(double) { AbstractError(); }
@@ -102,7 +102,7 @@ TStrings& TDaxData::AsStrings()
     return lines_;
 }
 
-std::string TDaxData::FormatText(TDaxRootFormat& format) { return format.FormatValue(*this); }
+std::string TDaxData::FormatText(const TDaxRootFormat& format) const { return format.FormatValue(*this); }
 
 std::unique_ptr<TDaxData> TDaxData::New(TDaxDataTypes t)
 {
@@ -122,17 +122,17 @@ std::unique_ptr<TDaxData> TDaxData::New(TDaxDataTypes t)
 
 // --- TDaxString -------------------------------------------------------------------------
 
-int32_t TDaxString::AsInteger() { return StrToInt(Text); }
+int32_t TDaxString::AsInteger() const { return StrToInt(Text); }
 
-double TDaxString::AsFloat()
+double TDaxString::AsFloat() const
 {
     Extended v = 0;
     return TryStrToFloat(Text, v, FormatSettings()) ? static_cast<double>(v) : 0.0;
 }
 
-TDateTime TDaxString::AsDateTime() { return StrToDateTime(Text); }
+TDateTime TDaxString::AsDateTime() const { return StrToDateTime(Text); }
 
-bool TDaxString::AsBoolean()
+bool TDaxString::AsBoolean() const
 {
     if (Text.empty()) return false;
     const char c = Text[0];
@@ -183,8 +183,8 @@ double TDaxFloat::ReadTotal() const
     return 0.0;
 }
 
-std::string TDaxFloat::AsString() { return FloatToStr(ReadTotal(), FormatSettings()); }
-int32_t TDaxFloat::AsInteger() { return TruncToInt32(ReadTotal()); }
+std::string TDaxFloat::AsString() const { return FloatToStr(ReadTotal(), FormatSettings()); }
+int32_t TDaxFloat::AsInteger() const { return TruncToInt32(ReadTotal()); }
 void TDaxFloat::SetAsString(const std::string& s) { AddValue(static_cast<double>(StrToFloat(s, FormatSettings()))); }
 void TDaxFloat::SetNative(const TDaxNative& v) { AddValue(NativeAs<double>(v)); }
 void TDaxFloat::AssignData(TDaxData& other)
@@ -192,18 +192,14 @@ void TDaxFloat::AssignData(TDaxData& other)
     if (&other == this) return;
     auto* f = dynamic_cast<TDaxFloat*>(&other);
     if (!f) InvalidCast();
-    calc_.Value = f->calc_.Value;
-    calc_.Sum = f->calc_.Sum;
-    calc_.Count = f->calc_.Count;
-    calc_.Min = f->calc_.Min;
-    calc_.Max = f->calc_.Max;
+    calc_ = f->calc_;
     IsNull = other.IsNull;
 }
 void TDaxFloat::Clear() { calc_.Reset(); IsNull = false; }
 
 // --- TDaxDateTime -----------------------------------------------------------------------
 
-std::string TDaxDateTime::AsString()
+std::string TDaxDateTime::AsString() const
 {
     if (Value == 0.0 || IsNull) return {};
     const TFormatSettings& fs = FormatSettings();
@@ -232,7 +228,7 @@ void TDaxBoolean::Clear() { Value = false; IsNull = false; }
 
 // --- the blob family --------------------------------------------------------------------
 
-std::string TDaxBlob::AsString() { throw Exception("I am not allowing blob or graphic value AsString."); }
+std::string TDaxBlob::AsString() const { throw Exception("I am not allowing blob or graphic value AsString."); }
 
 TMemoryStream& TDaxBlob::AsStream()
 {
@@ -263,7 +259,7 @@ void TDaxBlob::AssignData(TDaxData& other)
     IsNull = other.IsNull;
 }
 
-std::string TDaxMemo::AsString() { return StreamText(Stream); }
+std::string TDaxMemo::AsString() const { return StreamText(Stream); }
 
 TStrings& TDaxMemo::AsStrings()
 {

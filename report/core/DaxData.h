@@ -52,13 +52,15 @@ public:
     TDaxDataTypes DataType() const { return dataType_; }
     bool IsNull = false;
     TStringList& Lines() { return lines_; }
+    const TStringList& Lines() const { return lines_; }
 
-    virtual std::string AsString();
-    virtual int32_t AsInteger();
-    virtual double AsFloat();
-    virtual TDateTime AsDateTime();
-    virtual bool AsBoolean();
-    // The value keeps the stream; it is positioned at 0.
+    virtual std::string AsString() const;
+    virtual int32_t AsInteger() const;
+    virtual double AsFloat() const;
+    virtual TDateTime AsDateTime() const;
+    virtual bool AsBoolean() const;
+    // The value keeps the stream, positioned at 0 for the caller to read (and the lines):
+    // handing them out for reading is why these two are not const.
     virtual TMemoryStream& AsStream();
     virtual TStrings& AsStrings();
 
@@ -77,7 +79,7 @@ public:
     // Copies another value (and its null flag).
     virtual void AssignData(TDaxData& other) = 0;
     virtual void Clear() = 0;
-    std::string FormatText(TDaxRootFormat& format);
+    std::string FormatText(const TDaxRootFormat& format) const;
 
     // A new value of the class for a data type.
     static std::unique_ptr<TDaxData> New(TDaxDataTypes t);
@@ -94,11 +96,11 @@ private:
 class TDaxString : public TDaxData {
 public:
     TDaxString() : TDaxData(dtypeString) {}
-    std::string AsString() override { return Text; }
-    int32_t AsInteger() override;
-    double AsFloat() override;
-    TDateTime AsDateTime() override;
-    bool AsBoolean() override;
+    std::string AsString() const override { return Text; }
+    int32_t AsInteger() const override;
+    double AsFloat() const override;
+    TDateTime AsDateTime() const override;
+    bool AsBoolean() const override;
     void SetAsString(const std::string& s) override { Text = s; }
     void SetAsInteger(int32_t v) override;
     void SetAsFloat(double v) override;
@@ -115,10 +117,10 @@ public:
 class TDaxInteger : public TDaxData {
 public:
     TDaxInteger() : TDaxData(dtypeInteger) {}
-    std::string AsString() override { return IntToStr(Value); }
-    int32_t AsInteger() override { return Value; }
-    double AsFloat() override { return Value; }
-    bool AsBoolean() override { return Value != 0; }
+    std::string AsString() const override { return IntToStr(Value); }
+    int32_t AsInteger() const override { return Value; }
+    double AsFloat() const override { return Value; }
+    bool AsBoolean() const override { return Value != 0; }
     void SetAsString(const std::string& s) override;
     void SetAsInteger(int32_t v) override { Value = v; }
     void SetAsFloat(double v) override;
@@ -134,10 +136,10 @@ public:
 class TDaxFloat : public TDaxData {
 public:
     TDaxFloat() : TDaxData(dtypeFloat) {}
-    std::string AsString() override;
-    int32_t AsInteger() override;
-    double AsFloat() override { return ReadTotal(); }
-    bool AsBoolean() override { return ReadTotal() != 0; }
+    std::string AsString() const override;
+    int32_t AsInteger() const override;
+    double AsFloat() const override { return ReadTotal(); }
+    bool AsBoolean() const override { return ReadTotal() != 0; }
     void SetAsString(const std::string& s) override;
     void SetAsInteger(int32_t v) override { AddValue(v); }
     void SetAsFloat(double v) override { AddValue(v); }
@@ -161,10 +163,10 @@ private:
 class TDaxDateTime : public TDaxData {
 public:
     TDaxDateTime() : TDaxData(dtypeDateTime) {}
-    std::string AsString() override;
-    double AsFloat() override { return Value; }
-    TDateTime AsDateTime() override { return Value; }
-    bool AsBoolean() override { return false; }
+    std::string AsString() const override;
+    double AsFloat() const override { return Value; }
+    TDateTime AsDateTime() const override { return Value; }
+    bool AsBoolean() const override { return false; }
     void SetAsString(const std::string& s) override;
     void SetAsFloat(double v) override { Value = v; }
     void SetAsDateTime(TDateTime v) override { Value = v; }
@@ -179,10 +181,10 @@ public:
 class TDaxBoolean : public TDaxData {
 public:
     TDaxBoolean() : TDaxData(dtypeBoolean) {}
-    std::string AsString() override { return Value ? "True" : "False"; }
-    int32_t AsInteger() override { return Value ? 1 : 0; }
-    double AsFloat() override { return Value ? 1.0 : 0.0; }
-    bool AsBoolean() override { return Value; }
+    std::string AsString() const override { return Value ? "True" : "False"; }
+    int32_t AsInteger() const override { return Value ? 1 : 0; }
+    double AsFloat() const override { return Value ? 1.0 : 0.0; }
+    bool AsBoolean() const override { return Value; }
     void SetAsString(const std::string& s) override { Value = SameText(s, "True"); }
     void SetAsInteger(int32_t v) override { Value = v != 0; }
     void SetAsFloat(double v) override { Value = v != 0; }
@@ -199,9 +201,9 @@ public:
 class TDaxBlob : public TDaxData {
 public:
     TDaxBlob() : TDaxBlob(dtypeBlob) {}
-    std::string AsString() override;
-    double AsFloat() override { return 0.0; }
-    bool AsBoolean() override { return false; }
+    std::string AsString() const override;
+    double AsFloat() const override { return 0.0; }
+    bool AsBoolean() const override { return false; }
     TMemoryStream& AsStream() override;
     void SetAsString(const std::string& s) override;
     void SetAsStream(TStream& s) override;
@@ -219,7 +221,7 @@ protected:
 class TDaxMemo : public TDaxBlob {
 public:
     TDaxMemo() : TDaxBlob(dtypeMemo) {}
-    std::string AsString() override;
+    std::string AsString() const override;
     TStrings& AsStrings() override;
     void SetAsStrings(const TStrings& s) override;
     std::unique_ptr<TDaxData> Create() const override { return std::make_unique<TDaxMemo>(); }
@@ -234,6 +236,6 @@ public:
 class TDaxUnknown : public TDaxBlob {
 public:
     TDaxUnknown() : TDaxBlob(dtypeUnknown) {}
-    std::string AsString() override { return "Unknown type, check to see if field exists."; }
+    std::string AsString() const override { return "Unknown type, check to see if field exists."; }
     std::unique_ptr<TDaxData> Create() const override { return std::make_unique<TDaxUnknown>(); }
 };

@@ -35,70 +35,64 @@ void TDaxRootFormat::Changed()
         field = v;                          \
         Changed();                          \
     }
-MW_FORMAT_SETTER(DisplayFormat, const std::string&, displayFormat_)
-MW_FORMAT_SETTER(TextCase, TDaxTextCase, textCase_)
-MW_FORMAT_SETTER(FloatFormat, TFloatFormat, floatFormat_)
-MW_FORMAT_SETTER(Width, int32_t, width_)
-MW_FORMAT_SETTER(Digits, int32_t, digits_)
-MW_FORMAT_SETTER(SuppressNulls, bool, suppressNulls_)
-MW_FORMAT_SETTER(UseCurrencyDecimals, bool, useCurrencyDecimals_)
+MW_FORMAT_SETTER(DisplayFormat, const std::string&, settings_.displayFormat)
+MW_FORMAT_SETTER(TextCase, TDaxTextCase, settings_.textCase)
+MW_FORMAT_SETTER(FloatFormat, TFloatFormat, settings_.floatFormat)
+MW_FORMAT_SETTER(Width, int32_t, settings_.width)
+MW_FORMAT_SETTER(Digits, int32_t, settings_.digits)
+MW_FORMAT_SETTER(SuppressNulls, bool, settings_.suppressNulls)
+MW_FORMAT_SETTER(UseCurrencyDecimals, bool, settings_.useCurrencyDecimals)
 #undef MW_FORMAT_SETTER
 
 void TDaxRootFormat::Assign(const TDaxRootFormat& o)
 {
     if (&o == this) return;
-    displayFormat_ = o.displayFormat_;
-    textCase_ = o.textCase_;
-    floatFormat_ = o.floatFormat_;
-    width_ = o.width_;
-    digits_ = o.digits_;
-    suppressNulls_ = o.suppressNulls_;
-    useCurrencyDecimals_ = o.useCurrencyDecimals_;
+    settings_ = o.settings_;
     Changed();
 }
 
-std::string TDaxRootFormat::FormatValue(TDaxData& value)
+std::string TDaxRootFormat::FormatValue(const TDaxData& value) const
 {
-    if (suppressNulls_ && value.IsNull) return {};
+    if (settings_.suppressNulls && value.IsNull) return {};
     const TFormatSettings& fs = FormatSettings();
-    const bool blank = IsBlank(displayFormat_);
+    const bool blank = IsBlank(settings_.displayFormat);
     std::string text;
     switch (value.DataType()) {
     case dtypeString:
-        text = blank ? value.AsString() : FormatMaskText(displayFormat_, value.AsString(), fs);
+        text = blank ? value.AsString() : FormatMaskText(settings_.displayFormat, value.AsString(), fs);
         break;
     case dtypeFloat:
     case dtypeInteger:
         if (!blank)
-            text = FormatFloat(displayFormat_, value.AsFloat(), fs);
-        else if (floatFormat_ == TFloatFormat::ffCurrency && useCurrencyDecimals_)
-            text = FloatToStrF(value.AsFloat(), TFloatFormat::ffCurrency, width_, fs.CurrencyDecimals, fs);
+            text = FormatFloat(settings_.displayFormat, value.AsFloat(), fs);
+        else if (settings_.floatFormat == TFloatFormat::ffCurrency && settings_.useCurrencyDecimals)
+            text = FloatToStrF(value.AsFloat(), TFloatFormat::ffCurrency, settings_.width, fs.CurrencyDecimals, fs);
         else
-            text = FloatToStrF(value.AsFloat(), floatFormat_, width_, digits_, fs);
+            text = FloatToStrF(value.AsFloat(), settings_.floatFormat, settings_.width, settings_.digits, fs);
         break;
     case dtypeBoolean:
         if (blank) {
             text = value.AsString();
         } else {
-            const auto semi = displayFormat_.find(';');
+            const auto semi = settings_.displayFormat.find(';');
             const bool b = value.AsBoolean();
             if (semi == std::string::npos)
-                text = b ? displayFormat_.substr(0, 255) : std::string();
+                text = b ? settings_.displayFormat.substr(0, 255) : std::string();
             else
-                text = b ? displayFormat_.substr(0, semi) : displayFormat_.substr(semi + 1, 255);
+                text = b ? settings_.displayFormat.substr(0, semi) : settings_.displayFormat.substr(semi + 1, 255);
         }
         break;
     case dtypeDateTime:
-        text = blank ? value.AsString() : FormatDateTime(displayFormat_, value.AsDateTime(), fs);
+        text = blank ? value.AsString() : FormatDateTime(settings_.displayFormat, value.AsDateTime(), fs);
         break;
     default:
         text = value.AsString();
         break;
     }
-    return ApplyCase(std::move(text), textCase_);
+    return ApplyCase(std::move(text), settings_.textCase);
 }
 
-TMemoryStream& TDaxRootFormat::FormatToStream(TDaxData& value)
+TMemoryStream& TDaxRootFormat::FormatToStream(const TDaxData& value)
 {
     if (!stream_) stream_ = std::make_unique<TMemoryStream>();
     const std::string text = FormatValue(value);

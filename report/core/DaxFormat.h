@@ -16,43 +16,50 @@ public:
     TDaxRootFormat(const TDaxRootFormat&) = delete;
     TDaxRootFormat& operator=(const TDaxRootFormat&) = delete;
 
-    std::string FormatValue(TDaxData& value);
+    std::string FormatValue(const TDaxData& value) const;
     // The format's own stream (it keeps it), holding FormatValue's text, at position 0.
-    TMemoryStream& FormatToStream(TDaxData& value);
+    TMemoryStream& FormatToStream(const TDaxData& value);
     virtual void Assign(const TDaxRootFormat& other);
 
-    const std::string& DisplayFormat() const { return displayFormat_; }
+    const std::string& DisplayFormat() const { return settings_.displayFormat; }
     void SetDisplayFormat(const std::string& v);
-    TDaxTextCase TextCase() const { return textCase_; }
+    TDaxTextCase TextCase() const { return settings_.textCase; }
     void SetTextCase(TDaxTextCase v);
-    TFloatFormat FloatFormat() const { return floatFormat_; }
+    TFloatFormat FloatFormat() const { return settings_.floatFormat; }
     void SetFloatFormat(TFloatFormat v);
     // The precision of the general float formatting (not a field width).
-    int32_t Width() const { return width_; }
+    int32_t Width() const { return settings_.width; }
     void SetWidth(int32_t v);
-    int32_t Digits() const { return digits_; }
+    int32_t Digits() const { return settings_.digits; }
     void SetDigits(int32_t v);
-    bool SuppressNulls() const { return suppressNulls_; }
+    bool SuppressNulls() const { return settings_.suppressNulls; }
     void SetSuppressNulls(bool v);
-    bool UseCurrencyDecimals() const { return useCurrencyDecimals_; }
+    bool UseCurrencyDecimals() const { return settings_.useCurrencyDecimals; }
     void SetUseCurrencyDecimals(bool v);
     TDaxComponent* Owner() const { return owner_; }
 
 protected:
-    TDaxRootFormat(TDaxComponent* owner, TFloatFormat ff, int32_t digits)
-        : floatFormat_(ff), digits_(digits), owner_(owner) {}
+    TDaxRootFormat(TDaxComponent* owner, TFloatFormat ff, int32_t digits) : owner_(owner)
+    {
+        settings_.floatFormat = ff;
+        settings_.digits = digits;
+    }
     void Changed();
 
 private:
-    std::string displayFormat_;
-    TDaxTextCase textCase_ = tcNone;
-    TFloatFormat floatFormat_ = TFloatFormat::ffGeneral;
-    int32_t width_ = 15;
-    int32_t digits_ = 0;
+    // The format's settings, copied whole by Assign (the owner and the stream stay).
+    struct TSettings {
+        std::string displayFormat;
+        TDaxTextCase textCase = tcNone;
+        TFloatFormat floatFormat = TFloatFormat::ffGeneral;
+        int32_t width = 15;
+        int32_t digits = 0;
+        bool suppressNulls = false;
+        bool useCurrencyDecimals = false;
+    };
+    TSettings settings_;
     TDaxComponent* owner_;
     std::unique_ptr<TMemoryStream> stream_;
-    bool suppressNulls_ = false;
-    bool useCurrencyDecimals_ = false;
 };
 
 // The format of variable labels: general float form, no decimals.

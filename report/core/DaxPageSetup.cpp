@@ -48,10 +48,7 @@ constexpr int32_t kSourceCodes[] = {1, 2, 7, 4, 5, 6, 14, 3, 9, 11, 8, 10};
 
 void TDaxPreviewSettings::Assign(const TDaxPreviewSettings& o)
 {
-    ModalPreview = o.ModalPreview;
-    PreviewOwner = o.PreviewOwner;
-    FormStyle = o.FormStyle;
-    WindowState = o.WindowState;
+    static_cast<TDaxPreviewWindow&>(*this) = o;
 }
 
 // --- TRpxPrinterSetup -------------------------------------------------------------------
@@ -59,25 +56,7 @@ void TDaxPreviewSettings::Assign(const TDaxPreviewSettings& o)
 void TRpxPrinterSetup::Assign(const TRpxPrinterSetup& o)
 {
     if (&o == this) return;
-    Orientation = o.Orientation;
-    PaperSize = o.PaperSize;
-    PaperLength = o.PaperLength;
-    PaperWidth = o.PaperWidth;
-    Scale = o.Scale;
-    Copies = o.Copies;
-    DefaultSource = o.DefaultSource;
-    PrintQuality = o.PrintQuality;
-    Color = o.Color;
-    Duplex = o.Duplex;
-    YResolution = o.YResolution;
-    TTOption = o.TTOption;
-    Collate = o.Collate;
-    FormName = o.FormName;
-    LeftOffset = o.LeftOffset;
-    RightOffset = o.RightOffset;
-    TopOffset = o.TopOffset;
-    BottomOffset = o.BottomOffset;
-    SetFlags = o.SetFlags;
+    static_cast<TRpxPrinterSetupValues&>(*this) = o;
     Settings.Assign(o.Settings);
 }
 
@@ -302,14 +281,15 @@ void TRpxPrinterSetup::ReadFromPrinter()
 
 // --- TDaxPageSetup ----------------------------------------------------------------------
 
-TDaxPageSetup::TDaxPageSetup(TDaxPage* page) : page_(page), printerSetup_(std::make_unique<TRpxPrinterSetup>())
+TDaxPageSetup::TDaxPageSetup(TDaxPage* page) : printerSetup_(std::make_unique<TRpxPrinterSetup>())
 {
+    paper_.page = page;
     printerSetup_->ReadFromPrinter();
 }
 
 void TDaxPageSetup::Changed()
 {
-    if (page_ && page_->Designing()) page_->Invalidate();
+    if (paper_.page && paper_.page->Designing()) paper_.page->Invalidate();
 }
 
 #define MW_PAGE_SETTER(Name, Type, field) \
@@ -319,17 +299,17 @@ void TDaxPageSetup::Changed()
         field = v;                        \
         Changed();                        \
     }
-MW_PAGE_SETTER(Source, TDaxPaperSource, source_)
-MW_PAGE_SETTER(Duplex, TDaxPaperDuplex, duplex_)
-MW_PAGE_SETTER(Copies, TDaxPaperCopies, copies_)
-MW_PAGE_SETTER(Height, double, height_)
-MW_PAGE_SETTER(Width, double, width_)
-MW_PAGE_SETTER(PrintQuality, TDaxPrintQuality, printQuality_)
-MW_PAGE_SETTER(LeftMargin, double, leftMargin_)
-MW_PAGE_SETTER(TopMargin, double, topMargin_)
-MW_PAGE_SETTER(BottomMargin, double, bottomMargin_)
-MW_PAGE_SETTER(RightMargin, double, rightMargin_)
-MW_PAGE_SETTER(Color, bool, color_)
+MW_PAGE_SETTER(Source, TDaxPaperSource, paper_.source)
+MW_PAGE_SETTER(Duplex, TDaxPaperDuplex, paper_.duplex)
+MW_PAGE_SETTER(Copies, TDaxPaperCopies, paper_.copies)
+MW_PAGE_SETTER(Height, double, paper_.height)
+MW_PAGE_SETTER(Width, double, paper_.width)
+MW_PAGE_SETTER(PrintQuality, TDaxPrintQuality, paper_.printQuality)
+MW_PAGE_SETTER(LeftMargin, double, paper_.leftMargin)
+MW_PAGE_SETTER(TopMargin, double, paper_.topMargin)
+MW_PAGE_SETTER(BottomMargin, double, paper_.bottomMargin)
+MW_PAGE_SETTER(RightMargin, double, paper_.rightMargin)
+MW_PAGE_SETTER(Color, bool, paper_.color)
 MW_PAGE_SETTER(TrueTypeOption, TDaxTrueTypeOption, trueTypeOption_)
 #undef MW_PAGE_SETTER
 
@@ -337,8 +317,8 @@ bool TDaxPageSetup::TableSize(TDaxPaperSize s, double& width, double& height) co
 {
     for (const auto& p : kPapers)
         if (p.size == s) {
-            width = p.mm ? unitMaster_.FromMillimeters(units_, p.width) : InchesToUnits(p.width);
-            height = p.mm ? unitMaster_.FromMillimeters(units_, p.height) : InchesToUnits(p.height);
+            width = p.mm ? unitMaster_.FromMillimeters(paper_.units, p.width) : InchesToUnits(p.width);
+            height = p.mm ? unitMaster_.FromMillimeters(paper_.units, p.height) : InchesToUnits(p.height);
             return true;
         }
     return false;
@@ -346,23 +326,23 @@ bool TDaxPageSetup::TableSize(TDaxPaperSize s, double& width, double& height) co
 
 void TDaxPageSetup::SetSize(TDaxPaperSize v)
 {
-    if (v == size_) return;
-    size_ = v;
+    if (v == paper_.size) return;
+    paper_.size = v;
     double w, h;
     if (TableSize(v, w, h)) {
-        if (orientation_ == poLandscape) std::swap(w, h);
-        width_ = w;
-        height_ = h;
+        if (paper_.orientation == poLandscape) std::swap(w, h);
+        paper_.width = w;
+        paper_.height = h;
     }
     Changed();
 }
 
 void TDaxPageSetup::SetOrientation(TDaxPaperOrientation v)
 {
-    if (v == orientation_) return;
-    if (size_ != psCustom) {
+    if (v == paper_.orientation) return;
+    if (paper_.size != psCustom) {
         double w, h;
-        if (TableSize(size_, w, h)) {
+        if (TableSize(paper_.size, w, h)) {
             // A table paper is portrait in the table.
             if (v == poLandscape) std::swap(w, h);
         } else {
@@ -370,19 +350,19 @@ void TDaxPageSetup::SetOrientation(TDaxPaperOrientation v)
             w = InchesToUnits(printerSetup_->PaperWidth);
             if (v != poUseCurrent && (v == poLandscape) != (printerSetup_->Orientation == 2)) std::swap(w, h);
         }
-        width_ = w;
-        height_ = h;
+        paper_.width = w;
+        paper_.height = h;
     }
-    orientation_ = v;
+    paper_.orientation = v;
     Changed();
 }
 
 void TDaxPageSetup::SetUnits(TDaxUnits v)
 {
-    if (v == units_) return;
+    if (v == paper_.units) return;
     if (v > unitCentiMeters) throw ERangeError("Unit out of range");
-    if (!(page_ && page_->Loading())) {
-        const TDaxUnits old = units_;
+    if (!(paper_.page && paper_.page->Loading())) {
+        const TDaxUnits old = paper_.units;
         auto conv = [&](double& x) {
             switch (old) {
             case unitInches: x = unitMaster_.FromInches(v, x); break;
@@ -390,11 +370,11 @@ void TDaxPageSetup::SetUnits(TDaxUnits v)
             case unitCentiMeters: x = unitMaster_.FromCentimeters(v, x); break;
             }
         };
-        for (double* x : {&width_, &height_, &leftMargin_, &topMargin_, &bottomMargin_, &rightMargin_,
+        for (double* x : {&paper_.width, &paper_.height, &paper_.leftMargin, &paper_.topMargin, &paper_.bottomMargin, &paper_.rightMargin,
                           &PrinterLeftOffset, &PrinterTopOffset, &PrinterBottomOffset, &PrinterRightOffset})
             conv(*x);
     }
-    units_ = v;
+    paper_.units = v;
     Changed();
 }
 
@@ -471,39 +451,39 @@ TDaxTrueTypeOption TDaxPageSetup::TrueTypeOfCode(int32_t c)
 void TDaxPageSetup::ToPrinterSetup()
 {
     TRpxPrinterSetup& ps = *printerSetup_;
-    if (orientation_ != poUseCurrent) ps.SetOrientation(OrientationCode(orientation_));
-    if (size_ != psUseCurrent) {
-        ps.SetPaperSize(SizeCode(size_));
-        if (size_ == psCustom) {
-            ps.SetPaperLength(UnitsToInches(height_));
-            ps.SetPaperWidth(UnitsToInches(width_));
+    if (paper_.orientation != poUseCurrent) ps.SetOrientation(OrientationCode(paper_.orientation));
+    if (paper_.size != psUseCurrent) {
+        ps.SetPaperSize(SizeCode(paper_.size));
+        if (paper_.size == psCustom) {
+            ps.SetPaperLength(UnitsToInches(paper_.height));
+            ps.SetPaperWidth(UnitsToInches(paper_.width));
         }
     }
-    if (copies_ != 0) ps.SetCopies(copies_);
-    if (source_ != ppsUseCurrent) ps.SetDefaultSource(SourceCode(source_));
+    if (paper_.copies != 0) ps.SetCopies(paper_.copies);
+    if (paper_.source != ppsUseCurrent) ps.SetDefaultSource(SourceCode(paper_.source));
     if (trueTypeOption_ != ttUseCurrent) ps.SetTTOption(TrueTypeCode(trueTypeOption_));
     ps.SetCollate(CollatedCopies ? 1 : 0);
     if (!FormName.empty()) ps.SetFormName(FormName);
-    if (printQuality_ != pqUseCurrent) ps.SetPrintQuality(QualityCode(printQuality_));
-    ps.SetColor(color_ ? 2 : 1);
-    if (duplex_ != pdUseCurrent) ps.SetDuplex(DuplexCode(duplex_));
+    if (paper_.printQuality != pqUseCurrent) ps.SetPrintQuality(QualityCode(paper_.printQuality));
+    ps.SetColor(paper_.color ? 2 : 1);
+    if (paper_.duplex != pdUseCurrent) ps.SetDuplex(DuplexCode(paper_.duplex));
 }
 
 void TDaxPageSetup::FromPrinterSetup()
 {
     const TRpxPrinterSetup& ps = *printerSetup_;
-    if (orientation_ != poUseCurrent) orientation_ = OrientationOfCode(ps.Orientation);
-    if (size_ != psUseCurrent)
-        if (const TDaxPaperSize s = SizeOfCode(ps.PaperSize); s != psUseCurrent) size_ = s;
-    if (size_ != psCustom) {
-        height_ = InchesToUnits(ps.PaperLength);
-        width_ = InchesToUnits(ps.PaperWidth);
+    if (paper_.orientation != poUseCurrent) paper_.orientation = OrientationOfCode(ps.Orientation);
+    if (paper_.size != psUseCurrent)
+        if (const TDaxPaperSize s = SizeOfCode(ps.PaperSize); s != psUseCurrent) paper_.size = s;
+    if (paper_.size != psCustom) {
+        paper_.height = InchesToUnits(ps.PaperLength);
+        paper_.width = InchesToUnits(ps.PaperWidth);
     }
-    if (source_ != ppsUseCurrent) source_ = SourceOfCode(ps.DefaultSource);
-    if (duplex_ != pdUseCurrent) duplex_ = DuplexOfCode(ps.Duplex);
-    if (printQuality_ != pqUseCurrent) printQuality_ = QualityOfCode(ps.PrintQuality);
-    color_ = ps.Color == 2;
-    if (copies_ != 0) copies_ = static_cast<TDaxPaperCopies>(std::clamp(ps.Copies, 0, 0xFFFF));
+    if (paper_.source != ppsUseCurrent) paper_.source = SourceOfCode(ps.DefaultSource);
+    if (paper_.duplex != pdUseCurrent) paper_.duplex = DuplexOfCode(ps.Duplex);
+    if (paper_.printQuality != pqUseCurrent) paper_.printQuality = QualityOfCode(ps.PrintQuality);
+    paper_.color = ps.Color == 2;
+    if (paper_.copies != 0) paper_.copies = static_cast<TDaxPaperCopies>(std::clamp(ps.Copies, 0, 0xFFFF));
     if (trueTypeOption_ != ttUseCurrent) trueTypeOption_ = TrueTypeOfCode(ps.TTOption);
     CollatedCopies = ps.Collate != 0;
     FormName = ps.FormName;
@@ -511,11 +491,11 @@ void TDaxPageSetup::FromPrinterSetup()
     PrinterTopOffset = InchesToUnits(ps.TopOffset);
     PrinterRightOffset = InchesToUnits(ps.RightOffset);
     PrinterBottomOffset = InchesToUnits(ps.BottomOffset);
-    if (AdjustMargin && size_ != psCustom) {
-        if (leftMargin_ < PrinterLeftOffset) SetLeftMargin(PrinterLeftOffset);
-        if (rightMargin_ < PrinterRightOffset) SetRightMargin(PrinterRightOffset);
-        if (topMargin_ < PrinterTopOffset) SetTopMargin(PrinterTopOffset);
-        if (bottomMargin_ < PrinterBottomOffset) SetBottomMargin(PrinterBottomOffset);
+    if (AdjustMargin && paper_.size != psCustom) {
+        if (paper_.leftMargin < PrinterLeftOffset) SetLeftMargin(PrinterLeftOffset);
+        if (paper_.rightMargin < PrinterRightOffset) SetRightMargin(PrinterRightOffset);
+        if (paper_.topMargin < PrinterTopOffset) SetTopMargin(PrinterTopOffset);
+        if (paper_.bottomMargin < PrinterBottomOffset) SetBottomMargin(PrinterBottomOffset);
     }
     Changed();
 }
@@ -545,27 +525,9 @@ void TDaxPageSetup::Assign(const TDaxPageSetup& o)
     if (&o == this) return;
     printerSetup_->Assign(*o.printerSetup_);
     FromPrinterSetup();
-    orientation_ = o.orientation_;
-    size_ = o.size_;
-    source_ = o.source_;
-    copies_ = o.copies_;
-    duplex_ = o.duplex_;
-    height_ = o.height_;
-    width_ = o.width_;
-    printQuality_ = o.printQuality_;
-    color_ = o.color_;
-    leftMargin_ = o.leftMargin_;
-    topMargin_ = o.topMargin_;
-    bottomMargin_ = o.bottomMargin_;
-    rightMargin_ = o.rightMargin_;
-    units_ = o.units_;
-    RangeStart = o.RangeStart;
-    RangeEnd = o.RangeEnd;
-    Destination = o.Destination;
-    CollatedCopies = o.CollatedCopies;
-    DirectPrinter = o.DirectPrinter;
-    FormName = o.FormName;
+    // After the printer setup: the page's own values win over those read from it.
+    static_cast<TDaxPageSetupValues&>(*this) = o;
+    paper_ = o.paper_;
     previewSettings_.Assign(o.previewSettings_);
-    page_ = o.page_;
     Changed();
 }

@@ -21,15 +21,21 @@ enum TDaxFormStyle : uint8_t { pfsNormal, pfsMDIChild, pfsStayOnTop, pfsDefault 
 enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
 enum TRpxZoom : uint8_t { az200, az150, az100, az75, az50, az25, az10, azWidth, azHeight, azPage };
 
-class TDaxPreviewSettings {
-public:
-    // Copies everything but the zoom.
-    void Assign(const TDaxPreviewSettings& o);
-
+// How the preview window opens: what a preview setting copies from another.
+struct TDaxPreviewWindow {
     TDaxModalPreview ModalPreview = mpDefault;
     TDaxPreviewOwner PreviewOwner = poDefault;
     TDaxFormStyle FormStyle = pfsDefault;
     TWindowState WindowState = wsMaximized;
+
+    bool operator==(const TDaxPreviewWindow&) const = default;
+};
+
+class TDaxPreviewSettings : public TDaxPreviewWindow {
+public:
+    // Copies the window settings whole; the zoom stays (it is the viewer's own).
+    void Assign(const TDaxPreviewSettings& o);
+
     TRpxZoom Zoom = az100;
 };
 
@@ -42,10 +48,31 @@ enum TRpxSetupTag : uint8_t {
 
 constexpr int16_t kPrinterSetupRecordCode = 101;
 
-// Settings in device terms (lengths in inches). A setter stores the value and raises the
-// setting's flag only when the value changes; only flagged settings travel to the printer
-// and into records.
-class TRpxPrinterSetup {
+// The values of a printer setup (lengths in inches), copied whole by Assign.
+struct TRpxPrinterSetupValues {
+    int32_t Orientation = 1;
+    int32_t PaperSize = 1;
+    double PaperLength = 11.0;
+    double PaperWidth = 8.5;
+    int32_t Scale = 100;
+    int32_t Copies = 1;
+    int32_t DefaultSource = 1;
+    int32_t PrintQuality = -4;
+    int32_t Color = 2;
+    int32_t Duplex = 1;
+    int32_t YResolution = 0;
+    int32_t TTOption = 2;
+    uint8_t Collate = 1;
+    std::string FormName;
+    double LeftOffset = 0, RightOffset = 0, TopOffset = 0, BottomOffset = 0;
+    std::array<bool, 14> SetFlags{};
+
+    bool operator==(const TRpxPrinterSetupValues&) const = default;
+};
+
+// Settings in device terms. A setter stores the value and raises the setting's flag only
+// when the value changes; only flagged settings travel to the printer and into records.
+class TRpxPrinterSetup : public TRpxPrinterSetupValues {
 public:
     TRpxPrinterSetup() = default;
     virtual ~TRpxPrinterSetup() = default;
@@ -87,23 +114,7 @@ public:
     // record; a record longer than the stream raises EReadError and changes nothing.
     bool ReadRecord(TStream& s);
 
-    int32_t Orientation = 1;
-    int32_t PaperSize = 1;
-    double PaperLength = 11.0;
-    double PaperWidth = 8.5;
-    int32_t Scale = 100;
-    int32_t Copies = 1;
-    int32_t DefaultSource = 1;
-    int32_t PrintQuality = -4;
-    int32_t Color = 2;
-    int32_t Duplex = 1;
-    int32_t YResolution = 0;
-    int32_t TTOption = 2;
-    uint8_t Collate = 1;
-    std::string FormName;
-    double LeftOffset = 0, RightOffset = 0, TopOffset = 0, BottomOffset = 0;
     TRpxPrinterSettings Settings;
-    std::array<bool, 14> SetFlags{};
 
 private:
     void ReadEntries(TStream& s, int64_t end);
@@ -126,9 +137,21 @@ enum TDaxPrintQuality : uint8_t { pqHigh, pqMedium, pqLow, pqDraft, pqCustom, pq
 enum TDaxTrueTypeOption : uint8_t { ttBitmap, ttDownLoad, ttSubDev, ttDownLoadOutline, ttUseCurrent };
 using TDaxPaperCopies = uint16_t;
 
+// Which pages go where: the public part of what a page setup copies whole in Assign.
+struct TDaxPageSetupValues {
+    int32_t RangeStart = 0;
+    int32_t RangeEnd = 0;
+    TDaxDestination Destination = destScreen;
+    bool DirectPrinter = false;
+    bool CollatedCopies = true;
+    std::string FormName;
+
+    bool operator==(const TDaxPageSetupValues&) const = default;
+};
+
 // The page's own settings, in its Units; "use current" values take whatever the printer
 // is set to.
-class TDaxPageSetup {
+class TDaxPageSetup : public TDaxPageSetupValues {
 public:
     // Its printer setup starts from the current printer (nothing without one).
     explicit TDaxPageSetup(TDaxPage* page = nullptr);
@@ -156,8 +179,8 @@ public:
     virtual void SetTrueTypeOption(TDaxTrueTypeOption v);
 
     bool PrinterAvailable() const { return PrinterCount() > 0; }
-    double PrintableHeight() const { return height_ - topMargin_ - bottomMargin_; }
-    double PrintableWidth() const { return width_ - leftMargin_ - rightMargin_; }
+    double PrintableHeight() const { return paper_.height - paper_.topMargin - paper_.bottomMargin; }
+    double PrintableWidth() const { return paper_.width - paper_.leftMargin - paper_.rightMargin; }
     void ToPrinterSetup();
     void FromPrinterSetup();
     void TakePrinterSetup(const TRpxPrinterSetup& ps);
@@ -166,38 +189,34 @@ public:
     // The paper of a table size in Units, portrait; false for custom and use-current.
     bool TableSize(TDaxPaperSize s, double& width, double& height) const;
 
-    TDaxPage* Page() const { return page_; }
-    void SetPage(TDaxPage* p) { page_ = p; }
-    TDaxPaperOrientation Orientation() const { return orientation_; }
-    TDaxPaperSize Size() const { return size_; }
-    TDaxPaperSource Source() const { return source_; }
-    TDaxPaperDuplex Duplex() const { return duplex_; }
-    TDaxPaperCopies Copies() const { return copies_; }
-    double Height() const { return height_; }
-    double Width() const { return width_; }
-    double LeftMargin() const { return leftMargin_; }
-    double TopMargin() const { return topMargin_; }
-    double BottomMargin() const { return bottomMargin_; }
-    double RightMargin() const { return rightMargin_; }
-    bool Color() const { return color_; }
-    TDaxUnits Units() const { return units_; }
-    TDaxPrintQuality PrintQuality() const { return printQuality_; }
+    TDaxPage* Page() const { return paper_.page; }
+    void SetPage(TDaxPage* p) { paper_.page = p; }
+    TDaxPaperOrientation Orientation() const { return paper_.orientation; }
+    TDaxPaperSize Size() const { return paper_.size; }
+    TDaxPaperSource Source() const { return paper_.source; }
+    TDaxPaperDuplex Duplex() const { return paper_.duplex; }
+    TDaxPaperCopies Copies() const { return paper_.copies; }
+    double Height() const { return paper_.height; }
+    double Width() const { return paper_.width; }
+    double LeftMargin() const { return paper_.leftMargin; }
+    double TopMargin() const { return paper_.topMargin; }
+    double BottomMargin() const { return paper_.bottomMargin; }
+    double RightMargin() const { return paper_.rightMargin; }
+    bool Color() const { return paper_.color; }
+    TDaxUnits Units() const { return paper_.units; }
+    TDaxPrintQuality PrintQuality() const { return paper_.printQuality; }
     TDaxTrueTypeOption TrueTypeOption() const { return trueTypeOption_; }
-    bool CustomSize() const { return size_ == psCustom; }
+    bool CustomSize() const { return paper_.size == psCustom; }
     TRpxPrinterSetup& PrinterSetup() { return *printerSetup_; }
     const TRpxPrinterSetup& PrinterSetup() const { return *printerSetup_; }
     TDaxPreviewSettings& PreviewSettings() { return previewSettings_; }
     const TDaxUnitMaster& UnitMaster() const { return unitMaster_; }
 
-    int32_t RangeStart = 0;
-    int32_t RangeEnd = 0;
-    TDaxDestination Destination = destScreen;
+    // Not copied by Assign: the offsets come from the printer setup, the rest is the
+    // page's own.
     double PrinterLeftOffset = 0, PrinterTopOffset = 0, PrinterBottomOffset = 0, PrinterRightOffset = 0;
     bool AdjustMargin = true;
     bool TextDriverCompatibility = false;
-    bool DirectPrinter = false;
-    bool CollatedCopies = true;
-    std::string FormName;
 
     // Device codes of the enumerations.
     static int32_t OrientationCode(TDaxPaperOrientation v);
@@ -215,22 +234,28 @@ public:
 
 private:
     void Changed();
-    double InchesToUnits(double x) const { return unitMaster_.FromInches(units_, x); }
-    double UnitsToInches(double x) const { return unitMaster_.ToInches(units_, x); }
+    double InchesToUnits(double x) const { return unitMaster_.FromInches(paper_.units, x); }
+    double UnitsToInches(double x) const { return unitMaster_.ToInches(paper_.units, x); }
 
-    TDaxPage* page_;
-    TDaxPaperOrientation orientation_ = poUseCurrent;
-    TDaxPaperSize size_ = psUseCurrent;
-    TDaxPaperSource source_ = ppsUseCurrent;
-    TDaxPaperDuplex duplex_ = pdUseCurrent;
-    TDaxPaperCopies copies_ = 1;
-    double height_ = 11.0;
-    double width_ = 8.5;
-    double leftMargin_ = 0.5, topMargin_ = 0.5, bottomMargin_ = 0.5, rightMargin_ = 0.5;
-    bool color_ = true;
-    TDaxUnits units_ = unitInches;
+    // The paper, its margins and units, and the page: the private part of what Assign
+    // copies whole.
+    struct TPaper {
+        TDaxPage* page = nullptr;
+        TDaxPaperOrientation orientation = poUseCurrent;
+        TDaxPaperSize size = psUseCurrent;
+        TDaxPaperSource source = ppsUseCurrent;
+        TDaxPaperDuplex duplex = pdUseCurrent;
+        TDaxPaperCopies copies = 1;
+        double height = 11.0;
+        double width = 8.5;
+        double leftMargin = 0.5, topMargin = 0.5, bottomMargin = 0.5, rightMargin = 0.5;
+        bool color = true;
+        TDaxUnits units = unitInches;
+        TDaxPrintQuality printQuality = pqUseCurrent;
+    };
+    TPaper paper_;
     TDaxUnitMaster unitMaster_;
-    TDaxPrintQuality printQuality_ = pqUseCurrent;
+    // Taken from the printer setup.
     TDaxTrueTypeOption trueTypeOption_ = ttUseCurrent;
     std::unique_ptr<TRpxPrinterSetup> printerSetup_;
     TDaxPreviewSettings previewSettings_;

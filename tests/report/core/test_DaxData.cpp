@@ -2,6 +2,8 @@
 // and the name utilities.
 #include "report/core/DaxFormat.h"
 
+#include "EveryField.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -424,6 +426,35 @@ TEST_F(DaxDataTest, FormatSettersNotifyTheOwnerOnlyOnChange)
     f.SetSuppressNulls(true);
     f.SetSuppressNulls(true);
     EXPECT_EQ(label.repaints, 3);
+}
+
+TEST_F(DaxDataTest, FormatAssignCopiesEverySettingButTheOwner)
+{
+    struct Label : TDaxComponent {
+        int repaints = 0;
+        void Invalidate() override { ++repaints; }
+    } from, to;
+    TDaxFloatFormat a(&from);
+    a.SetDisplayFormat("#,##0.00");
+    a.SetTextCase(tcUpper);
+    a.SetFloatFormat(TFloatFormat::ffCurrency);
+    a.SetWidth(9);
+    a.SetDigits(4);
+    a.SetSuppressNulls(true);
+    a.SetUseCurrencyDecimals(true);
+    auto settings = [](const TDaxRootFormat& f) {
+        return std::tuple(f.DisplayFormat(), f.TextCase(), f.FloatFormat(), f.Width(), f.Digits(), f.SuppressNulls(),
+                          f.UseCurrencyDecimals());
+    };
+    const TDaxFormat defaults;
+    const auto set = settings(a);
+    ExpectEveryFieldDiffers(set, settings(defaults));
+
+    TDaxFormat b(&to);
+    b.Assign(a);
+    EXPECT_EQ(settings(b), set);
+    EXPECT_EQ(b.Owner(), &to);
+    EXPECT_EQ(to.repaints, 1);
 }
 
 TEST_F(DaxDataTest, EditMasks)

@@ -3,6 +3,7 @@
 #include "report/core/DaxPage.h"
 #include "report/core/DaxPageSetup.h"
 
+#include "EveryField.h"
 #include "FakePrinters.h"
 #include "platform/runtime/ByteIO.h"
 
@@ -10,6 +11,7 @@
 
 #include <bit>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -284,6 +286,101 @@ TEST(DaxPageSetupTest, AssignCopiesTheListedSettings)
     EXPECT_TRUE(copy.SamePageFormat(b.PrinterSetup()));   // scale is not page format
     copy.SetCopies(5);
     EXPECT_FALSE(copy.SamePageFormat(b.PrinterSetup()));
+}
+
+auto PaperOf(const TDaxPageSetup& p)
+{
+    return std::tuple(p.Page(), p.Orientation(), p.Size(), p.Source(), p.Duplex(), p.Copies(), p.Height(),
+                      p.Width(), p.LeftMargin(), p.TopMargin(), p.BottomMargin(), p.RightMargin(), p.Color(),
+                      p.Units(), p.PrintQuality());
+}
+auto RunOf(const TDaxPageSetupValues& v)
+{
+    return std::tuple(v.RangeStart, v.RangeEnd, v.Destination, v.DirectPrinter, v.CollatedCopies, v.FormName);
+}
+auto WindowOf(const TDaxPreviewWindow& w) { return std::tuple(w.ModalPreview, w.PreviewOwner, w.FormStyle, w.WindowState); }
+auto DeviceOf(const TRpxPrinterSetupValues& v)
+{
+    return std::tuple(v.Orientation, v.PaperSize, v.PaperLength, v.PaperWidth, v.Scale, v.Copies, v.DefaultSource,
+                      v.PrintQuality, v.Color, v.Duplex, v.YResolution, v.TTOption, v.Collate, v.FormName,
+                      v.LeftOffset, v.RightOffset, v.TopOffset, v.BottomOffset, v.SetFlags);
+}
+
+TEST(DaxPageSetupTest, AssignCopiesEveryValueOfThePage)
+{
+    TDaxGrouppage page;
+    TDaxPageSetup a(&page);
+    a.SetUnits(unitCentiMeters);
+    a.SetSize(psCustom);
+    a.SetOrientation(poLandscape);
+    a.SetSource(psManual);
+    a.SetDuplex(pdDuplexShortEdge);
+    a.SetCopies(3);
+    a.SetHeight(20);
+    a.SetWidth(30);
+    a.SetLeftMargin(1.5);
+    a.SetTopMargin(2.5);
+    a.SetBottomMargin(3.5);
+    a.SetRightMargin(4.5);
+    a.SetColor(false);
+    a.SetPrintQuality(pqDraft);
+    a.RangeStart = 2;
+    a.RangeEnd = 7;
+    a.Destination = destFile;
+    a.DirectPrinter = true;
+    a.CollatedCopies = false;
+    a.FormName = "Tray 2 legal";
+    a.PreviewSettings().ModalPreview = mpModal;
+    a.PreviewSettings().PreviewOwner = poAppOwned;
+    a.PreviewSettings().FormStyle = pfsStayOnTop;
+    a.PreviewSettings().WindowState = wsMinimized;
+    const TDaxPageSetup defaults;
+    ExpectEveryFieldDiffers(PaperOf(a), PaperOf(defaults));
+    ExpectEveryFieldDiffers(RunOf(a), RunOf(defaults));
+    ExpectEveryFieldDiffers(WindowOf(a.PreviewSettings()), WindowOf(TDaxPreviewSettings()));
+
+    TDaxPageSetup b;
+    b.Assign(a);
+    EXPECT_EQ(PaperOf(b), PaperOf(a));
+    EXPECT_EQ(RunOf(b), RunOf(a));
+    EXPECT_EQ(WindowOf(b.PreviewSettings()), WindowOf(a.PreviewSettings()));
+    EXPECT_TRUE(static_cast<const TDaxPageSetupValues&>(b) == a);
+}
+
+TEST(DaxPageSetupTest, PrinterSetupAssignCopiesEveryValue)
+{
+    TRpxPrinterSetup a;
+    a.Orientation = 2;
+    a.PaperSize = 5;
+    a.PaperLength = 14;
+    a.PaperWidth = 8.25;
+    a.Scale = 90;
+    a.Copies = 4;
+    a.DefaultSource = 7;
+    a.PrintQuality = 600;
+    a.Color = 1;
+    a.Duplex = 3;
+    a.YResolution = 300;
+    a.TTOption = 3;
+    a.Collate = 0;
+    a.FormName = "Legal";
+    a.LeftOffset = 0.1;
+    a.RightOffset = 0.2;
+    a.TopOffset = 0.3;
+    a.BottomOffset = 0.4;
+    a.SetFlags.fill(true);
+    a.Settings.SetValueAt(4, 55);
+    a.Settings.SetFormName("Legal");
+    const TRpxPrinterSetup defaults;
+    ExpectEveryFieldDiffers(DeviceOf(a), DeviceOf(defaults));
+
+    TRpxPrinterSetup b;
+    b.Assign(a);
+    EXPECT_EQ(DeviceOf(b), DeviceOf(a));
+    EXPECT_TRUE(static_cast<const TRpxPrinterSetupValues&>(b) == a);
+    EXPECT_EQ(b.Settings.Values, a.Settings.Values);
+    EXPECT_EQ(b.Settings.Given, a.Settings.Given);
+    EXPECT_EQ(b.Settings.FormName, "Legal");
 }
 
 // --- records ----------------------------------------------------------------------------
