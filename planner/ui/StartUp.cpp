@@ -16,7 +16,7 @@
 #include "planner/ui/unit12.h"
 #include "planner/ui/unit4.h"
 #include "planner/ui/unit8.h"
-#include "report/core/RpxPrinterInfo.h"
+#include "report/core/RpxPrinterBackend.h"
 #include "report/generate/DaxStreaming.h"
 #include "report/output/qt/RpxPainterDevice.h"
 #include "report/print/qt/RpxPlatformPrintDevice.h"

@@ -1,5 +1,7 @@
 #include "RpxFakePrinterBackend.h"
 
+#include "platform/runtime/SysUtils.h"
+
 TRpxFakePrinterBackend::Printer& TRpxFakePrinterBackend::AddPrinter(Printer p)
 {
     p.Current = p.Defaults;

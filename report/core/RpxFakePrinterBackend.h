@@ -2,7 +2,7 @@
 // modes and printable areas they are given.
 #pragma once
 
-#include "RpxPrinterInfo.h"
+#include "RpxPrinterBackend.h"
 
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
 // The report's printing through the program's one printer layer (platform/printing): the
 // same printer, print queue and PDF path the planner's exhibits use. The report's page setup,
-// as the engine's printer layer (report/core/RpxPrinterInfo.h) holds it, becomes the
+// as the engine's printer layer (report/core/RpxPrinterBackend.h) holds it, becomes the
 // printer's page format when the document begins, and again at a page whose setup differs
 // from the last.
 #pragma once
 
 #include "platform/printing/PrinterCatalog.h"
 #include "platform/printing/Printers.h"
-#include "report/core/RpxPrinterInfo.h"
+#include "report/core/RpxPrinterBackend.h"
 #include "report/output/RpxOutput.h"
 #include "report/output/qt/RpxPainterDevice.h"
 

@@ -7,7 +7,7 @@
 // mode takes too.
 #pragma once
 
-#include "report/core/RpxPrinterInfo.h"
+#include "report/core/RpxPrinterBackend.h"
 
 #include <map>
 #include <string>

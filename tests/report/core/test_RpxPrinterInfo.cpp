@@ -1,4 +1,6 @@
 // Printer capabilities and device settings over the fake printer layer.
+#include "report/core/RpxPrinterInfo.h"
+
 #include "FakePrinters.h"
 
 #include <gtest/gtest.h>
