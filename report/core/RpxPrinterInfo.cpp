@@ -57,13 +57,7 @@ struct TUnlockAtEnd {
 
 // --- TRpxPrinterSettings ----------------------------------------------------------------
 
-void TRpxPrinterSettings::Assign(const TRpxPrinterSettings& o)
-{
-    Values = o.Values;
-    Given = o.Given;
-    FormName = o.FormName;
-    CustomPaper = o.CustomPaper;
-}
+void TRpxPrinterSettings::Assign(const TRpxPrinterSettings& o) { TRpxPrinterSettings::operator=(o); }
 
 int32_t TRpxPrinterSettings::ValueAt(int index) const
 {

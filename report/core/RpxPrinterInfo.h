@@ -37,7 +37,11 @@ public:
 // the form name.
 class TRpxPrinterSettings {
 public:
+    TRpxPrinterSettings() = default;
+    TRpxPrinterSettings(const TRpxPrinterSettings&) = default;
+    TRpxPrinterSettings& operator=(const TRpxPrinterSettings&) = default;
     virtual ~TRpxPrinterSettings() = default;
+    // Copies every field: they are all plain values.
     virtual void Assign(const TRpxPrinterSettings& other);
 
     int32_t ValueAt(int index) const;

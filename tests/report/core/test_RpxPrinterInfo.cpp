@@ -1,6 +1,7 @@
 // Printer capabilities and device settings over the fake printer layer.
 #include "report/core/RpxPrinterInfo.h"
 
+#include "EveryField.h"
 #include "FakePrinters.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,21 @@ TEST(RpxPrinterTest, AMissingDeviceModeIsRetriedOnce)
     EXPECT_EQ(u.Given, s.Given);
     EXPECT_THROW(u.SetValueAt(13, 1), ERangeError);
     EXPECT_THROW(u.ValueAt(-1), ERangeError);
+}
+
+TEST(RpxPrinterTest, SettingsAssignCopiesEveryField)
+{
+    TRpxPrinterSettings a;
+    a.SetValueAt(0, 2);
+    a.SetValueAt(12, 1);
+    a.Given.fill(true);
+    a.FormName = "Legal";
+    a.CustomPaper = true;
+    auto fields = [](const TRpxPrinterSettings& s) { return std::tuple(s.Values, s.Given, s.FormName, s.CustomPaper); };
+    ExpectEveryFieldDiffers(fields(a), fields(TRpxPrinterSettings()));
+    TRpxPrinterSettings b;
+    b.Assign(a);
+    EXPECT_EQ(fields(b), fields(a));
 }
 
 } // namespace
