@@ -6,8 +6,9 @@
 # symbolic links to the headers of its own layer and of the layers it may use, at their usual
 # paths, and nothing else: a header of any other layer is simply not there, so including it
 # fails to compile. Headers are linked one by one (a folder's own *.h, not its sub-folders), so
-# a layer nested in another's folder (report/output/qt in report/output) stays out of the outer one. A header
-# added to a layer re-runs the configure step (the globs are CONFIGURE_DEPENDS).
+# a layer nested in another's folder (report/output/qt in report/output) stays out of the
+# outer one. A header added to a layer re-runs the configure step (the globs are
+# CONFIGURE_DEPENDS).
 #
 #   mw_layer(<target> LAYER <folder> [USES <folder>...])
 #
