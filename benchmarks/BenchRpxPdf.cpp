@@ -2,8 +2,8 @@
 
 #include "platform/printing/Printers.h"
 #include "report/output/RpxFile.h"
-#include "report/output/RpxPrint.h"
-#include "report/output/qt/RpxPlatformPrinter.h"
+#include "report/print/RpxPrinter.h"
+#include "report/print/qt/RpxPlatformPrintDevice.h"
 
 void PrintRpxToPdf(TRpxRpxFile& document, const std::string& pdfFile)
 {

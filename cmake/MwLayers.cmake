@@ -6,8 +6,9 @@
 # symbolic links to the headers of its own layer and of the layers it may use, at their usual
 # paths, and nothing else: a header of any other layer is simply not there, so including it
 # fails to compile. Headers are linked one by one (a folder's own *.h, not its sub-folders), so
-# a layer nested in another's folder (report/qt in report) stays out of the outer one. A header
-# added to a layer re-runs the configure step (the globs are CONFIGURE_DEPENDS).
+# a layer nested in another's folder (report/output/qt in report/output) stays out of the
+# outer one. A header added to a layer re-runs the configure step (the globs are
+# CONFIGURE_DEPENDS).
 #
 #   mw_layer(<target> LAYER <folder> [USES <folder>...])
 #
@@ -49,14 +50,15 @@ mw_layer_rule(planner/engine USES planner/resources platform/graphics)
 mw_layer_rule(planner/exhibits USES planner/engine platform/printing)
 mw_layer_rule(planner/pdf USES planner/exhibits gif/writer)
 mw_layer_rule(planner/controls USES platform/runtime)
-mw_layer_rule(planner/ui USES planner/engine planner/exhibits planner/pdf planner/controls planner/resources/glyphs platform/ui platform/printing platform/services gif/control gif/picture demo platform/input report/generate report/ui report/qt report/rtf/qt)
-mw_layer_rule(report USES platform/runtime platform/streaming)
-mw_layer_rule(report/qt USES report)
-mw_layer_rule(report/output USES report)
-mw_layer_rule(report/output/qt USES report/output platform/printing)
+mw_layer_rule(planner/ui USES planner/engine planner/exhibits planner/pdf planner/controls planner/resources/glyphs platform/ui platform/printing platform/services gif/control gif/picture demo platform/input report/generate report/ui report/print/qt report/rtf/qt)
+mw_layer_rule(report/core USES platform/runtime platform/streaming)
+mw_layer_rule(report/output USES report/core)
+mw_layer_rule(report/output/qt USES report/output platform/graphics)
+mw_layer_rule(report/print USES report/output)
+mw_layer_rule(report/print/qt USES report/print report/output/qt platform/printing platform/ui)
 mw_layer_rule(report/rtf USES report/output)
-mw_layer_rule(report/generate USES report/output report/rtf)
-mw_layer_rule(report/ui USES report/output/qt platform/ui)
+mw_layer_rule(report/generate USES report/print report/rtf)
+mw_layer_rule(report/ui USES report/print report/output/qt platform/printing platform/ui)
 mw_layer_rule(report/rtf/qt USES report/rtf report/output/qt)
 mw_layer_rule(report/design USES report/generate report/ui)
 mw_layer_rule(demo USES platform/runtime)

@@ -40,9 +40,10 @@ endfunction()
 # mw_add_cupsd_fixture(<fixture> <script> <dir-variable>)
 #   A set-up test that starts a private CUPS scheduler with <script> (start|stop <folder>)
 #   and a clean-up test that stops it; <dir-variable> gets the scheduler's folder (its socket
-#   is <folder>/cups.sock). The folder is named after the calling test folder's build folder.
+#   is <folder>/cups.sock). The folder is named after the calling test folder's build folder
+#   and the fixture, so two fixtures of one test folder get a scheduler each.
 function(mw_add_cupsd_fixture fixture script dirvar)
-  string(MD5 hash "${CMAKE_CURRENT_BINARY_DIR}")
+  string(MD5 hash "${CMAKE_CURRENT_BINARY_DIR}/${fixture}")
   string(SUBSTRING "${hash}" 0 12 hash)
   set(dir /tmp/mw-cupsd-${hash})
   add_test(NAME ${fixture}_cupsd_start COMMAND ${script} start ${dir})

@@ -2,7 +2,7 @@
 // recorded by our own recorder and pictures in every pixel layout the reader knows.
 #include "report/output/RpxOutput.h"
 #ifdef MW_REPORT_RTF
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 #include "report/rtf/DaxRtf.h"
 #endif
 

@@ -3,7 +3,7 @@
 // and TDaxRecordingDesigner stands in for one where the tools run on their own.
 #pragma once
 
-#include "report/DaxComponent.h"
+#include "report/core/DaxComponent.h"
 
 #include <vector>
 

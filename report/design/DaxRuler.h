@@ -4,7 +4,7 @@
 // page, hiding or cutting those that reach past its own height.
 #pragma once
 
-#include "report/DaxFormat.h"
+#include "report/core/DaxFormat.h"
 
 #include <QFrame>
 

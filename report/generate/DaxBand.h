@@ -5,7 +5,7 @@
 
 #include "DaxReportTypes.h"
 
-#include "report/DaxComponent.h"
+#include "report/core/DaxComponent.h"
 #include "report/output/RpxObjects.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // designer.
 #pragma once
 
-#include "report/DaxComponent.h"
+#include "report/core/DaxComponent.h"
 
 #include <string>
 

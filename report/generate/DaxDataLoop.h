@@ -5,7 +5,7 @@
 
 #include "DaxReportPage.h"
 
-#include "report/DaxDataSet.h"
+#include "report/core/DaxDataSet.h"
 
 // What tells the page's loop from a sub data band's.
 struct TDaxDataLoopRules {

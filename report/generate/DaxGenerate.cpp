@@ -3,7 +3,7 @@
 
 #include "DaxDataLoop.h"
 
-#include "report/output/RpxPrint.h"
+#include "report/print/RpxPrinter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // value changes, with its header and footer bands.
 #pragma once
 
-#include "report/DaxComponent.h"
+#include "report/core/DaxComponent.h"
 
 #include <functional>
 #include <string>

@@ -4,8 +4,8 @@
 
 #include "DaxReportTypes.h"
 
-#include "report/DaxFormat.h"
-#include "report/DaxVars.h"
+#include "report/core/DaxFormat.h"
+#include "report/core/DaxVars.h"
 #include "report/output/RpxMemo.h"
 #include "report/output/RpxOutput.h"
 

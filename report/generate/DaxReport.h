@@ -15,7 +15,7 @@
 #include "DaxReportTypes.h"
 #include "DaxReportWindows.h"
 
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 #include "report/generate/DaxStreaming.h"
 #include "report/output/RpxOutput.h"
 

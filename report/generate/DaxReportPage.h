@@ -6,8 +6,8 @@
 #include "DaxReportTypes.h"
 #include "DaxReportWindows.h"
 
-#include "report/DaxPage.h"
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPage.h"
+#include "report/core/DaxPageSetup.h"
 #include "report/output/RpxOutput.h"
 #include "report/rtf/DaxRtf.h"
 

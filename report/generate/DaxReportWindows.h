@@ -4,7 +4,7 @@
 
 #include "DaxReportTypes.h"
 
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "RpxDevice.h"
 
-#include "report/DaxFormat.h"   // IsBlank, TrimTrailingSpaces
+#include "report/core/DaxFormat.h"   // IsBlank, TrimTrailingSpaces
 
 #include <cstdint>
 #include <string>

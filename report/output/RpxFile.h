@@ -13,7 +13,7 @@
 #include "RpxObjects.h"
 #include "RpxStream.h"
 
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 
 #include "platform/runtime/ByteIO.h"
 

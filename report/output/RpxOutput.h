@@ -8,7 +8,7 @@
 #include "RpxFile.h"
 #include "RpxObjects.h"
 
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 
 #include <functional>
 #include <memory>

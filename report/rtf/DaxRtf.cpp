@@ -1,6 +1,6 @@
 #include "DaxRtf.h"
 
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 #include "report/output/RpxText.h"
 
 #include "platform/runtime/FileSave.h"

@@ -4,7 +4,7 @@
 // modal loop.
 #pragma once
 
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "report/output/RpxFile.h"
-#include "report/output/RpxPrint.h"
+#include "report/print/RpxPrinter.h"
 
 #include <QColor>
 #include <QScrollArea>

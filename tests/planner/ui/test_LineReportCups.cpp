@@ -11,7 +11,7 @@
 #include "planner/ui/unit4.h"
 #include "platform/printing/QtPrinters.h"
 #include "report/output/qt/RpxPainterDevice.h"
-#include "report/output/qt/RpxPlatformPrinter.h"
+#include "report/print/qt/RpxPlatformPrintDevice.h"
 #include "report/ui/RpxViewer.h"
 #include "report/ui/RpxDialogs.h"
 #include "support/CupsJobs.h"

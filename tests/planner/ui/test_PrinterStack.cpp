@@ -5,9 +5,9 @@
 #include "planner/ui/Wizard.h"
 #include "platform/printing/Printers.h"
 #include "platform/ui/ScriptedUi.h"
-#include "report/RpxPrinter.h"
-#include "report/DaxPageSetup.h"
-#include "report/qt/RpxQtPrinter.h"
+#include "report/core/RpxPrinterInfo.h"
+#include "report/core/DaxPageSetup.h"
+#include "report/print/qt/RpxQtPrinterBackend.h"
 #include "report/ui/RpxDialogs.h"
 #include "platform/printing/QtPrinters.h"
 

@@ -3,7 +3,7 @@
 #include "planner/ui/Main.h"
 #include "planner/ui/StartUp.h"
 #include "platform/streaming/ComponentStream.h"
-#include "report/RpxPrinter.h"
+#include "report/core/RpxPrinterBackend.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ReportFixture.h"
 
-#include "tests/report/FakePrinters.h"
+#include "tests/report/core/FakePrinters.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Expected record bytes, built field by field the way the file format reads.
 #pragma once
 
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 #include "report/output/RpxFile.h"
 
 #include "platform/runtime/ByteIO.h"

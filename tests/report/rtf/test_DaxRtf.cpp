@@ -1,6 +1,6 @@
 #include "report/rtf/DaxRtf.h"
 
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 
 #include "platform/runtime/SysUtils.h"
 

@@ -1,6 +1,6 @@
 #include "report/rtf/RpxRtfReader.h"
 
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 #include "report/rtf/DaxRtf.h"
 
 #include "platform/runtime/SysUtils.h"

@@ -1,6 +1,6 @@
 // Our RTF files opened by another program: LibreOffice converts a writer-made report to PDF
 // and poppler reads the text and fonts back.
-#include "report/DaxPageSetup.h"
+#include "report/core/DaxPageSetup.h"
 #include "report/rtf/DaxRtf.h"
 
 #include "RtfRows.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "report/output/RpxOutput.h"
-#include "report/output/qt/RpxPlatformPrinter.h"
+#include "report/print/qt/RpxPlatformPrintDevice.h"
 #include "report/ui/RpxDialogs.h"
 #include "report/ui/RpxViewer.h"
 

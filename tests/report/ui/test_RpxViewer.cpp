@@ -2,7 +2,7 @@
 
 #include "ui_RpxViewer.h"
 
-#include "report/FakePrinters.h"
+#include "report/core/FakePrinters.h"
 #include "support/WaitFor.h"
 
 #include <QLineEdit>
