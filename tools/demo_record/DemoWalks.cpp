@@ -7,11 +7,12 @@
 #include "planner/ui/Sysinfo.h"
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit1.h"
+#include "planner/ui/unit2.h"
+#include "planner/ui/unit3.h"
 #include "planner/ui/unit4.h"
 #include "planner/ui/unit5.h"
 
 #include <QAbstractButton>
-#include <QMessageBox>
 
 #include <cstdio>
 
@@ -32,20 +33,11 @@ QWidget* RadioItem(TRadioGroup* group, const char* text)
     return nullptr;
 }
 
-QWidget* BoxButton(const char* text)
-{
-    auto* box = ShownWindow<QMessageBox>();
-    if (!box) return nullptr;
-    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-        if (b->text() == text) return b;
-    return nullptr;
-}
-
-// The row of the line grid that lists the part, at the middle of its part-number cell.
-bool ClickLine(const char* part)
+// The cell of the line grid in the part's row and the column, at its middle.
+QWidget* LineCell(const char* part, int column, QPoint& at)
 {
     auto* p4 = Page<Tfrm4>(4);
-    if (!p4 || !p4->SG1->isVisible()) return false;
+    if (!p4 || !p4->SG1->isVisible()) return nullptr;
     if (qEnvironmentVariableIsSet("MW_SCRIPT_TRACE"))
         for (int r = 0; r < p4->SG1->RowCount(); ++r)
             if (QTableWidgetItem* item = p4->SG1->item(r, 1))
@@ -55,12 +47,13 @@ bool ClickLine(const char* part)
         QTableWidgetItem* item = p4->SG1->item(r, 1);
         if (!item || item->text() != part) continue;
         // Scrolling is no input a recording keeps: the row must show.
-        const QRect cell = p4->SG1->visualItemRect(item);
-        if (!p4->SG1->viewport()->rect().contains(cell.center())) return false;
-        TInputScript::SendClick(p4->SG1->viewport(), cell.center());
-        return true;
+        const QTableWidgetItem* cell = p4->SG1->item(r, column);
+        const QRect rect = cell ? p4->SG1->visualItemRect(cell) : QRect();
+        if (!p4->SG1->viewport()->rect().contains(rect.center())) return nullptr;
+        at = rect.center();
+        return p4->SG1->viewport();
     }
-    return false;
+    return nullptr;
 }
 
 void Next(TInputScript& s, int fromPage)
@@ -71,16 +64,20 @@ void Next(TInputScript& s, int fromPage)
     });
 }
 
-void LineAndPower(TInputScript& s, const TDemoDesign& d, bool power)
+void ChooseLine(TInputScript& s, const TDemoDesign& d)
 {
-    s.Wait(4);
-    s.Step(std::string("the line ") + d.linePart, [part = d.linePart] { return ClickLine(part); });
-    s.Wait(6);
-    if (!power) return;
-    Next(s, 4);
-    s.Wait(4);
-    s.Type("the transmitter power", [] { auto* p = Page<Tfrm5>(5); return p ? p->NumEdit4 : nullptr; }, d.tpo);
-    s.Wait(8);
+    s.ClickAt(std::string("the line ") + d.linePart, [part = d.linePart](QPoint& at) { return LineCell(part, 1, at); });
+    s.Pause(1000);
+    // The presenter shows the line's total loss.
+    s.PointAt("the line's loss", [part = d.linePart](QPoint& at) { return LineCell(part, 3, at); });
+    s.Pause(2500);
+}
+
+// Types into a field of page 4.
+void LineLength(TInputScript& s, const char* what, TNuvNumericEdit* Tfrm4::*field, const char* feet)
+{
+    s.Type(what, [field] { auto* p = Page<Tfrm4>(4); return p ? p->*field : nullptr; }, feet);
+    s.Pause(1200);
 }
 
 }  // namespace
@@ -88,11 +85,11 @@ void LineAndPower(TInputScript& s, const TDemoDesign& d, bool power)
 const std::vector<TDemoDesign>& BuiltInDemos()
 {
     static const std::vector<TDemoDesign> demos = {
-        {"hpntsc.dms", "H-pol NTSC", false, 32, 0, false, "WR1500", "60"},
-        {"epntsc.dms", "E-pol NTSC", false, 20, 0, true, "WR1800", "40"},
-        {"hpdtv.dms", "H-pol DTV", false, 44, 1, false, "RL50-158", "50"},
-        {"epdtv.dms", "E-pol DTV", false, 44, 1, true, "CWG-150", "30"},
-        {"txtable.dms", "TxLine Table", true, 32, 0, false, "WR1500", ""},
+        {"hpntsc.dms", "H-pol NTSC", false, 32, 0, false, 0, "WR1500", "60"},
+        {"epntsc.dms", "E-pol NTSC", false, 20, 0, true, 30, "WR1800", "40"},
+        {"hpdtv.dms", "H-pol DTV", false, 44, 1, false, 0, "RL50-318", "15"},
+        {"epdtv.dms", "E-pol DTV", false, 44, 1, true, 20, "CWG-150", "30"},
+        {"txtable.dms", "TxLine Table", true, 32, 0, false, 0, "WR1500", ""},
     };
     return demos;
 }
@@ -100,50 +97,83 @@ const std::vector<TDemoDesign>& BuiltInDemos()
 void AddDemoWalk(TInputScript& s, TFrmMain& main, const TDemoDesign& d)
 {
     TFrmMain* m = &main;
+    s.Pause(1500);
     if (d.lineUtility) {
+        // The table for a tower: the lengths of its run, then the line.
         s.Click("the line utility", [m] { return m->sbForm4; });
-        LineAndPower(s, d, false);
+        s.Pause(2500);
+        s.Point("the table", [] { auto* p = Page<Tfrm4>(4); return p ? p->SG1 : nullptr; });
+        s.Pause(2000);
+        LineLength(s, "the vertical length", &Tfrm4::NumEdit4, "1200");
+        LineLength(s, "the horizontal length", &Tfrm4::NumEdit5, "150");
+        s.Pause(1000);
+        ChooseLine(s, d);
         s.Click("Finish", [] { auto* w = ShownWindow<TfrmWizard>(); return w ? w->BitBtnNext : nullptr; });
-        s.Wait(4);
+        s.Pause(1500);
         return;
     }
     s.Click("Start New Design", [m] { return m->BitBtnStart; });
+    s.Pause(1200);
     auto site = [] { return ShownWindow<TfrmSysInfo>(); };
     s.Type("the company", [site] { auto* f = site(); return f ? f->CoName : nullptr; }, "Belvor Broadcast");
+    s.Pause(500);
     s.Type("the site", [site] { auto* f = site(); return f ? f->edSiteName : nullptr; }, std::string("Demo ") + d.what);
+    s.Pause(1200);
     s.Click("OK", [site] { auto* f = site(); return f ? f->BitBtn1 : nullptr; });
+
     // Page 1: channel from the list (it opens at channel 32), service, family, polarization.
-    s.Wait(4);
+    s.Pause(2500);
     s.Click("the channel list", [] { auto* p = Page<Tfrm1>(1); return p ? p->USTV : nullptr; });
-    s.Wait(3);
+    s.Pause(1500);
     // The list closes again and the arrow keys step the channel in the box itself.
     s.Key("close the list", VK_ESCAPE);
-    s.Wait(2);
+    s.Pause(600);
     const int steps = d.channel - 32;
     for (int i = 0; i < std::abs(steps); ++i) s.Key("a channel step", steps > 0 ? 0x28 : 0x26);
-    s.Wait(3);
+    s.Pause(1200);
     s.Click("the service", [std = d.standard] {
         auto* p = Page<Tfrm1>(1);
         return p ? RadioItem(p->RadioGroup2, std == 0 ? "Analog (NTSC)" : "Digital (DTV)") : nullptr;
     });
+    s.Pause(900);
     s.Click("the antenna family", [] { auto* p = Page<Tfrm1>(1); return p ? p->RadioButton2 : nullptr; });
+    s.Pause(900);
     s.Click("the polarization", [ell = d.elliptical]() -> QWidget* {
         auto* p = Page<Tfrm1>(1);
         return p ? (ell ? p->RadioButton5 : p->RadioButton4) : nullptr;
     });
-    s.Wait(3);
+    if (d.elliptical) {
+        // The vertical component steps up with the arrow key from the field (it takes no typing).
+        s.Pause(900);
+        s.Click("the vertical component", [] { auto* p = Page<Tfrm1>(1); return p ? p->FSpinEdit1 : nullptr; }, QPoint(8, 8));
+        s.Pause(400);
+        for (int i = 0; i < d.verticalPercent; ++i) s.Key("a step of the vertical component", 0x26);
+    }
+    s.Pause(2000);
     Next(s, 1);
-    // Page 2: the user thinks of cancelling and does not.
-    s.Wait(4);
-    s.Click("Cancel", [] { auto* w = ShownWindow<TfrmWizard>(); return w && w->nb->GetPageIndex() == 2 ? w->BitBtnCancel : nullptr; });
-    s.Click("No, go on", [] { return BoxButton("&No"); });
-    s.Wait(3);
+
+    // Pages 2 and 3: the presenter shows the azimuth and the elevation pattern.
+    s.Pause(1500);
+    s.Point("the azimuth pattern", [] { auto* p = Page<Tfrm2>(2); return p ? p->Image1 : nullptr; });
+    s.Pause(3000);
     Next(s, 2);
-    s.Wait(4);
+    s.Pause(1500);
+    s.Point("the elevation pattern", [] { auto* p = Page<Tfrm3>(3); return p ? p->Image1 : nullptr; });
+    s.Pause(3000);
     Next(s, 3);
-    LineAndPower(s, d, true);
+
+    s.Pause(2000);
+    ChooseLine(s, d);
+    Next(s, 4);
+
+    // Page 5: the transmitter power, and the ERP it gives.
+    s.Pause(2000);
+    s.Type("the transmitter power", [] { auto* p = Page<Tfrm5>(5); return p ? p->NumEdit4 : nullptr; }, d.tpo);
+    s.Pause(800);
+    s.Point("the ERP", [] { auto* p = Page<Tfrm5>(5); return p ? p->NumEdit1 : nullptr; });
+    s.Pause(3000);
     s.Click("Finish", [] { auto* w = ShownWindow<TfrmWizard>(); return w && w->nb->GetPageIndex() == 5 ? w->BitBtnNext : nullptr; });
-    s.Wait(4);
+    s.Pause(1500);
 }
 
 std::string DesignSummary()
@@ -151,6 +181,6 @@ std::string DesignSummary()
     char power[32];
     std::snprintf(power, sizeof power, "%.2f kW", static_cast<double>(Sys().GetPower()));
     return "channel " + std::to_string(Sys().GetChannel()) + ", " + (Sys().Standard == 0 ? "NTSC" : "DTV") + ", " +
-           (Ant().Elliptical ? "elliptical" : "horizontal") + ", antenna " + Ant().PartNumber + ", line " +
+           (Ant().Elliptical ? "elliptical " + std::to_string(Ant().VerticalPercent) + " % vertical" : "horizontal") + ", antenna " + Ant().PartNumber + ", line " +
            TLine().LinePartNumber + ", " + power;
 }

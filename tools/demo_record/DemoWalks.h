@@ -16,6 +16,7 @@ struct TDemoDesign {
     int channel;
     int standard;           // 0 NTSC, 1 DTV
     bool elliptical;
+    int verticalPercent;    // the vertical component set on page 1 (elliptical designs)
     const char* linePart;   // the line chosen on page 4
     const char* tpo;        // transmitter power typed on page 5 (kW)
 };
@@ -23,8 +24,9 @@ struct TDemoDesign {
 // The five built-in demonstrations.
 const std::vector<TDemoDesign>& BuiltInDemos();
 
-// From the main window: a new design through the site dialog and the five pages (with a
-// cancel question answered No on the way), or the line utility alone.
+// From the main window: a new design through the site dialog and the five pages, or the line
+// utility alone, with the pauses a presenter makes where there is something to look at (a
+// script at a test's pace shortens them).
 void AddDemoWalk(TInputScript& script, TFrmMain& main, const TDemoDesign& d);
 
 // The design the data model holds, as one line ("channel 32, NTSC, horizontal, ...").

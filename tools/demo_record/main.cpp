@@ -4,6 +4,7 @@
 // otherwise.
 #include "DemoWalks.h"
 
+#include "demo/MacroFile.h"
 #include "planner/engine/ProjObj.h"
 #include "planner/ui/Main.h"
 #include "planner/ui/StartUp.h"
@@ -31,12 +32,12 @@ int main(int argc, char** argv)
     for (const TDemoDesign& d : BuiltInDemos()) {
         if (!wanted.empty() && !wanted.count(d.file)) continue;
         CreateProjectObjects();   // every demonstration starts from the program as it starts
-        TInputScript script;
+        TInputScript script = TInputScript::Presenter();
         AddDemoWalk(script, *FrmMain, d);
         Vantrel::TVantrel& recorder = Vantrel1->Component();
         recorder.SetMacroName((out / d.file).string());
         recorder.RecordMacro();
-        const bool ok = script.Run();
+        const bool ok = script.Run(10000, 300000);
         recorder.StopMacro();
         if (!ok) {
             std::filesystem::remove(out / d.file);   // no half demonstration is kept
@@ -44,7 +45,9 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        std::printf("%s: %s: %s\n", d.file, d.what, DesignSummary().c_str());
+        Vantrel::TMacroFile saved((out / d.file).string());
+        saved.OpenMacro();
+        std::printf("%s: %s: %s; %d events\n", d.file, d.what, DesignSummary().c_str(), saved.EventCount());
     }
     Vantrel1.reset();
     Application->DestroyForms();

@@ -1,8 +1,12 @@
 // The demo recorder in the running program: input a user sends through a design is recorded,
 // played back at speed 9 into a fresh data model and gives the same design, also when the
 // main window moved; a looped playback ends on a real Ctrl+Esc only; a real Ctrl+Break stops a
-// recording or a playback while the wizard is open; the built-in
-// demonstrations play from the Demos menu.
+// recording or a playback while the wizard is open; the built-in demonstrations play from the
+// Demos menu into the design they were recorded with, and are recorded at a pace a viewer can
+// follow.
+//
+// MW_DEMO_SPEEDS (default "9") lists the playback speeds the built-in demonstrations are played
+// at; scripts/demo-stress plays them at 5 and 9, again and again, on a machine kept busy.
 #include "DemoWalks.h"
 #include "demo/MacroFile.h"
 #include "planner/engine/ProjObj.h"
@@ -16,10 +20,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <sstream>
 #include <qpa/qwindowsysteminterface.h>
 
 extern TFrmMain* FrmMain;
@@ -82,15 +89,18 @@ protected:
 };
 
 struct TModel {
-    int channel, standard, elliptical;
+    int channel, standard, elliptical, vertical;
     std::string line, antenna, company;
     friend bool operator==(const TModel&, const TModel&) = default;
 };
-TModel Model() { return {Sys().GetChannel(), Sys().Standard, Ant().Elliptical, TLine().LinePartNumber, Ant().PartNumber, CompanyName}; }
+TModel Model()
+{
+    return {Sys().GetChannel(), Sys().Standard, Ant().Elliptical, Ant().VerticalPercent, TLine().LinePartNumber, Ant().PartNumber, CompanyName};
+}
 std::ostream& operator<<(std::ostream& o, const TModel& m)
 {
-    return o << "channel " << m.channel << " standard " << m.standard << " elliptical " << m.elliptical << " line "
-             << m.line << " antenna " << m.antenna << " company " << m.company;
+    return o << "channel " << m.channel << " standard " << m.standard << " elliptical " << m.elliptical << " vertical "
+             << m.vertical << " % line " << m.line << " antenna " << m.antenna << " company " << m.company;
 }
 
 // Ctrl+Break from the keyboard, to the window that has the focus, in the two forms Qt gives it
@@ -254,6 +264,7 @@ TEST_F(DemoRecorder, ARecordedDesignPlaysBackIntoAFreshModelAfterTheWindowMoved)
     ASSERT_EQ(recorded.channel, design.channel);
     ASSERT_EQ(recorded.standard, design.standard);
     ASSERT_EQ(recorded.line, design.linePart);
+    ASSERT_EQ(recorded.vertical, design.verticalPercent);
     ASSERT_EQ(recorded.company, "Belvor Broadcast");
 
     CreateProjectObjects();
@@ -299,38 +310,119 @@ TEST_F(DemoRecorder, ALoopedPlaybackEndsOnARealCtrlEscOnly)
     EXPECT_EQ(Recorder().State(), vsIdle);
 }
 
-TEST_F(DemoRecorder, EachBuiltInDemonstrationPlaysFromTheDemosMenu)
+// Each built-in demonstration, picked from the Demos menu, plays to its end into the design it
+// was recorded with: the wizard closed, the design steps enabled, the channel, service,
+// polarization with its vertical share, line and transmitter power of the recording, and no
+// message box on the way (the wizard's cancel question included).
+struct TDemoRun {
+    std::size_t demo;
+    int speed;
+};
+std::ostream& operator<<(std::ostream& o, const TDemoRun& r) { return o << BuiltInDemos()[r.demo].file << " at speed " << r.speed; }
+
+class BuiltInDemonstration : public DemoRecorder, public ::testing::WithParamInterface<TDemoRun> {};
+
+TEST_P(BuiltInDemonstration, PlaysFromTheDemosMenuIntoItsDesign)
 {
+    const TDemoDesign& d = BuiltInDemos()[GetParam().demo];
     ProgramFolder = std::string(MW_SOURCE_DIR) + "/planner/resources/";
-    MacroPlaySpeed = 9;
+    MacroPlaySpeed = GetParam().speed;
     QAction* items[] = {FrmMain->HPolNTSC1, FrmMain->VPolNTSC1, FrmMain->HPolDTV1, FrmMain->EPolDTV2, FrmMain->TxLineTable1};
-    for (std::size_t i = 0; i < BuiltInDemos().size(); ++i) {
-        const TDemoDesign& d = BuiltInDemos()[i];
-        SCOPED_TRACE(d.what);
-        CreateProjectObjects();
-        TLine().LinePartNumber.clear();
-        // The line utility works on a copy of the design: its line is the one it showed while open.
-        std::string utilityLine;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (ShownWindow<TfrmWizard>()) utilityLine = TLine().LinePartNumber;
-        });
-        watch.start(5);
-        ClickDemosMenu(items[i]);
-        Settle();
-        ASSERT_TRUE(Recorder().State() & vsPlaying) << "the demonstration did not start";
-        ASSERT_TRUE(PlayToTheEnd());
-        watch.stop();
-        EXPECT_FALSE(QApplication::activeModalWidget()) << "the demonstration left a window open";
+    CreateProjectObjects();
+    TLine().LinePartNumber.clear();
+    // The line utility works on a copy of the design: its line is the one it showed while open.
+    std::string utilityLine;
+    std::vector<std::string> boxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (ShownWindow<TfrmWizard>()) utilityLine = TLine().LinePartNumber;
+        if (auto* box = ShownWindow<QMessageBox>(); box && (boxes.empty() || boxes.back() != box->text().toStdString()))
+            boxes.push_back(box->text().toStdString());
+    });
+    watch.start(5);
+    ClickDemosMenu(items[GetParam().demo]);
+    Settle();
+    ASSERT_TRUE(Recorder().State() & vsPlaying) << "the demonstration did not start";
+    // At speed 1 a demonstration lasts five times its recording: the deadline follows.
+    ASSERT_TRUE(PlayToTheEnd(60000 * 5 / std::max(1, 10 - GetParam().speed) + 60000)) << "the demonstration did not end";
+    watch.stop();
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "the demonstration left a window open";
+    EXPECT_FALSE(ShownWindow<TfrmWizard>()) << "the demonstration left the wizard open";
+    EXPECT_EQ(boxes, std::vector<std::string>{}) << "a message box came up during the demonstration";
+    if (d.lineUtility) {
+        EXPECT_EQ(utilityLine, d.linePart);
+        EXPECT_EQ(TLine().LinePartNumber, "") << "the line utility changed the open design";
+        return;
+    }
+    EXPECT_EQ(TLine().LinePartNumber, d.linePart);
+    EXPECT_EQ(Sys().GetChannel(), d.channel);
+    EXPECT_EQ(Sys().Standard, d.standard);
+    EXPECT_EQ(Ant().Elliptical != 0, d.elliptical);
+    EXPECT_EQ(Ant().VerticalPercent, d.verticalPercent);
+    EXPECT_FLOAT_EQ(Sys().GetPower(), std::stof(d.tpo));
+    EXPECT_FALSE(Ant().PartNumber.empty());
+    EXPECT_EQ(CompanyName, "Belvor Broadcast");
+    EXPECT_TRUE(FrmMain->sb1->isEnabled() && FrmMain->sb5->isEnabled()) << "the design steps stayed disabled";
+}
+
+std::vector<TDemoRun> DemoRuns()
+{
+    std::vector<int> speeds;
+    std::stringstream list(qEnvironmentVariableIsSet("MW_DEMO_SPEEDS") ? qgetenv("MW_DEMO_SPEEDS").toStdString() : "9");
+    for (std::string speed; std::getline(list, speed, ',');)
+        if (!speed.empty()) speeds.push_back(std::clamp(std::stoi(speed), 1, 9));
+    std::vector<TDemoRun> runs;
+    for (int speed : speeds)
+        for (std::size_t i = 0; i < BuiltInDemos().size(); ++i) runs.push_back({i, speed});
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachSpeed, BuiltInDemonstration, ::testing::ValuesIn(DemoRuns()),
+                         [](const ::testing::TestParamInfo<TDemoRun>& info) {
+                             std::string name = BuiltInDemos()[info.param.demo].file;
+                             return name.substr(0, name.find('.')) + "_speed" + std::to_string(info.param.speed);
+                         });
+
+// The built-in demonstrations as recorded: a design takes 30 to 90 s at the recorded speed and
+// the line table at least 10 s; text is typed at typing speed (no two keys of a word within
+// 80 ms); the pointer moves to what it clicks; and neither Cancel nor a message box's button
+// is ever pressed (the wizard's cancel question, say).
+TEST(BuiltInDemonstrations, AreRecordedAtAPaceAViewerCanFollow)
+{
+    for (const TDemoDesign& d : BuiltInDemos()) {
+        SCOPED_TRACE(d.file);
+        TMacroFile file(std::string(MW_SOURCE_DIR) + "/planner/resources/Data/" + d.file);
+        file.OpenMacro();
+        const int n = file.EventCount();
+        ASSERT_GT(n, 0);
+        std::vector<TEventMsg> events(static_cast<std::size_t>(n));
+        std::vector<TWindowIdentity> ids(static_cast<std::size_t>(n));
+        file.LoadMacro(events, ids, n);
+        const double seconds = (events.back().time - events.front().time) / 1000.0;
         if (d.lineUtility) {
-            EXPECT_EQ(utilityLine, d.linePart);
-            EXPECT_EQ(TLine().LinePartNumber, "") << "the line utility changed the open design";
-            continue;
+            EXPECT_GE(seconds, 10.0);
+        } else {
+            EXPECT_GE(seconds, 30.0);
+            EXPECT_LE(seconds, 90.0);
         }
-        EXPECT_EQ(TLine().LinePartNumber, d.linePart);
-        EXPECT_EQ(Sys().GetChannel(), d.channel);
-        EXPECT_EQ(Sys().Standard, d.standard);
-        EXPECT_EQ(Ant().Elliptical != 0, d.elliptical);
-        EXPECT_FALSE(Ant().PartNumber.empty());
+        int presses = 0, moves = 0, fastKeys = 0;
+        int32_t lastKeyDown = -1000000;
+        for (int i = 0; i < n; ++i) {
+            const TEventMsg& e = events[static_cast<std::size_t>(i)];
+            const TWindowIdentity& id = ids[static_cast<std::size_t>(i)];
+            if (e.message == WM_LBUTTONDOWN) ++presses;
+            if (e.message == WM_MOUSEMOVE) ++moves;
+            const uint32_t vk = e.paramL & 0xFF;
+            if (e.message == WM_KEYDOWN && vk != 0x10 && vk != 0x11) {   // Shift and Ctrl go down with their key
+                if (e.time - lastKeyDown < 80) ++fastKeys;
+                lastKeyDown = e.time;
+            }
+            if (e.message == WM_LBUTTONDOWN) {
+                EXPECT_NE(GetText(id.parentClassName), "QDialogButtonBox") << "a box's button is pressed at event " << i;
+                EXPECT_NE(GetText(id.windowText), "&Cancel") << "Cancel is pressed at event " << i;
+            }
+        }
+        EXPECT_EQ(fastKeys, 0) << "keys typed faster than a person types";
+        EXPECT_GE(moves, 10 * presses) << "the pointer jumps to what it clicks";
     }
 }
