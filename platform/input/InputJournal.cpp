@@ -67,6 +67,7 @@ TInputJournal::TInputJournal()
                                  QString(), QPointingDeviceUniqueId(), this);
     QWindowSystemInterface::registerInputDevice(mouse_);
     player_ = TInputSender(mouse_, kPlayedKey);
+    pointerFollows_ = QGuiApplication::platformName() == QLatin1String("xcb");
     qApp->installEventFilter(this);
 }
 
@@ -201,7 +202,15 @@ bool TInputJournal::eventFilter(QObject* watched, QEvent* event)
 
 void TInputJournal::ResetPlayedState() { player_.Reset(); }
 
-void TInputJournal::Play(const TJournalEvent& e) { player_.Send(e); }
+void TInputJournal::Play(const TJournalEvent& e)
+{
+    player_.Send(e);
+    // On an X server the pointer on the screen follows the played mouse, so that a viewer sees
+    // where a demonstration moves and clicks. The server reports the move as real input, which
+    // is swallowed while playing. (Without a display there is no pointer on a screen to move.)
+    if (pointerFollows_ && IsMouseMessage(e.message))
+        QCursor::setPos(static_cast<int32_t>(e.paramL), static_cast<int32_t>(e.paramH));
+}
 
 TInputSender::TInputSender(const QPointingDevice* device, quint32 keyMark)
     : device_(device ? device : QPointingDevice::primaryPointingDevice()), keyMark_(keyMark)

@@ -104,5 +104,6 @@ private:
     QPointingDevice* mouse_ = nullptr;
     TInputSender player_;
     bool cursorHidden_ = false;
+    bool pointerFollows_ = false;   // the screen's pointer follows what is played
     int pressRecordedKey_ = 0;   // a key press recorded from its shortcut check
 };
