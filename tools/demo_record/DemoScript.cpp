@@ -209,32 +209,26 @@ void TInputScript::Type(std::string what, TFind find, const std::string& text)
 
 void TInputScript::Key(std::string what, uint8_t vk, bool shift, bool ctrl)
 {
-    if (!paced_) {
-        Step(std::move(what), [vk, shift, ctrl] {
-            if (ctrl) SendKey(VK_CONTROL, true);
-            if (shift) SendKey(VK_SHIFT, true);
-            SendKey(vk, true);
-            SendKey(vk, false);
-            if (shift) SendKey(VK_SHIFT, false);
-            if (ctrl) SendKey(VK_CONTROL, false);
-            return true;
-        });
-        return;
-    }
-    // A key is held a little while, its modifier a little longer.
-    Step(what + " (down)", [vk, shift, ctrl] {
+    const auto press = [vk, shift, ctrl] {
         if (ctrl) SendKey(VK_CONTROL, true);
         if (shift) SendKey(VK_SHIFT, true);
         SendKey(vk, true);
         return true;
-    });
-    Wait(std::max(1, 70 / tickMs_));
-    Step(std::move(what), [vk, shift, ctrl] {
+    };
+    const auto release = [vk, shift, ctrl] {
         SendKey(vk, false);
         if (shift) SendKey(VK_SHIFT, false);
         if (ctrl) SendKey(VK_CONTROL, false);
         return true;
-    });
+    };
+    if (!paced_) {
+        Step(std::move(what), [press, release] { return press() && release(); });
+        return;
+    }
+    // A key is held a little while, its modifier a little longer.
+    Step(what + " (down)", press);
+    Wait(std::max(1, 70 / tickMs_));
+    Step(std::move(what), release);
     Wait(KeyGapTicks());
 }
 

@@ -29,7 +29,6 @@ public:
     explicit TInputScript(int tickMs = 80) : tickMs_(tickMs) {}
     // A script at a presenter's pace.
     static TInputScript Presenter();
-    bool Paced() const { return paced_; }
 
     // A step: true when done; false to try again on the next tick.
     void Step(std::string what, std::function<bool()> step);

@@ -9,6 +9,7 @@
 // at; scripts/demo-stress plays them at 5 and 9, again and again, on a machine kept busy.
 #include "DemoWalks.h"
 #include "demo/MacroFile.h"
+#include "platform/input/KeyTable.h"
 #include "planner/engine/ProjObj.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/Main.h"
@@ -343,8 +344,8 @@ TEST_P(BuiltInDemonstration, PlaysFromTheDemosMenuIntoItsDesign)
     ClickDemosMenu(items[GetParam().demo]);
     Settle();
     ASSERT_TRUE(Recorder().State() & vsPlaying) << "the demonstration did not start";
-    // At speed 1 a demonstration lasts five times its recording: the deadline follows.
-    ASSERT_TRUE(PlayToTheEnd(60000 * 5 / std::max(1, 10 - GetParam().speed) + 60000)) << "the demonstration did not end";
+    // A recording lasts at most 90 s; the speed stretches or shortens it by the time factor.
+    ASSERT_TRUE(PlayToTheEnd(static_cast<int>(90000 * Recorder().TimeFactor()) + 60000)) << "the demonstration did not end";
     watch.stop();
     EXPECT_FALSE(QApplication::activeModalWidget()) << "the demonstration left a window open";
     EXPECT_FALSE(ShownWindow<TfrmWizard>()) << "the demonstration left the wizard open";
@@ -413,7 +414,7 @@ TEST(BuiltInDemonstrations, AreRecordedAtAPaceAViewerCanFollow)
             if (e.message == WM_LBUTTONDOWN) ++presses;
             if (e.message == WM_MOUSEMOVE) ++moves;
             const uint32_t vk = e.paramL & 0xFF;
-            if (e.message == WM_KEYDOWN && vk != 0x10 && vk != 0x11) {   // Shift and Ctrl go down with their key
+            if (e.message == WM_KEYDOWN && vk != VK_SHIFT && vk != VK_CONTROL) {   // they go down with their key
                 if (e.time - lastKeyDown < 80) ++fastKeys;
                 lastKeyDown = e.time;
             }
