@@ -3,6 +3,7 @@
 #include "platform/input/InputMessages.h"
 #include "platform/input/KeyTable.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -19,6 +20,8 @@ namespace {
 // Played key events carry this in their native modifiers (an X server's modifier state never
 // reaches bit 30), which survives into the shortcut check that Qt makes before a key press.
 constexpr quint32 kPlayedKey = 0x40000000u;
+// How often a due event looks again whether the program has taken the input played before it.
+constexpr int kTakenPollMs = 1;
 
 bool IsMouse(QEvent::Type t)
 {
@@ -56,6 +59,16 @@ TInputJournal::TInputJournal()
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
+        // What was played before reaches the program first, and with it what that caused (a
+        // list that closes gives the focus back to the window under it): a key played now
+        // goes to the window that has the focus once the program has taken the ones before.
+        // The loop is woken to take them: a turn that left input for later (one that ran only
+        // timers) does not wake it.
+        if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
+            timer_.start(kTakenPollMs);
+            QAbstractEventDispatcher::instance()->wakeUp();
+            return;
+        }
         if (OnDue) OnDue();
     });
     // The window system's own pointer is registered first, so that it stays the primary one

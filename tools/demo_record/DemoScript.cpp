@@ -4,11 +4,12 @@
 #include "platform/input/KeyTable.h"
 #include "platform/ui/Forms.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDialog>
-
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +259,12 @@ bool TInputScript::Run(int patienceMs, int timeoutMs)
         }
         if (next >= steps_.size()) {
             done = true;
+            return;
+        }
+        // As a hand on the keyboard: the next input goes out once the program has taken the
+        // last (a tick running late comes right after the one before).
+        if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
+            QAbstractEventDispatcher::instance()->wakeUp();
             return;
         }
         if (steps_[next].step()) {

@@ -1,6 +1,7 @@
 // The demo recorder in the running program: input a user sends through a design is recorded,
 // played back at speed 9 into a fresh data model and gives the same design, also when the
-// main window moved; a looped playback ends on a real Ctrl+Esc only; a real Ctrl+Break stops a
+// main window moved; played keys reach the window the input before them left focused, also when
+// the playback runs late; a looped playback ends on a real Ctrl+Esc only; a real Ctrl+Break stops a
 // recording or a playback while the wizard is open; the built-in demonstrations play from the
 // Demos menu into the design they were recorded with, and are recorded at a pace a viewer can
 // follow.
@@ -20,6 +21,7 @@
 #include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMenu>
@@ -278,6 +280,49 @@ TEST_F(DemoRecorder, ARecordedDesignPlaysBackIntoAFreshModelAfterTheWindowMoved)
     ASSERT_TRUE(PlayToTheEnd());
     EXPECT_EQ(Model(), recorded);
     EXPECT_FALSE(QApplication::activeModalWidget()) << "the playback left a window open";
+}
+
+// Played input reaches the program in the order it was recorded, and each event only after the
+// program has taken the ones before and what they caused. Here the program is busy (it runs only
+// its timers) while a playback falls behind: Esc closes an open list, the focus goes back to the
+// window under it, and the arrow keys after it step the box there instead of vanishing with the
+// list.
+TEST_F(DemoRecorder, APlayedKeyReachesTheWindowTheKeysBeforeItLeftFocused)
+{
+    TForm form;
+    auto* box = new QComboBox(&form);
+    for (int i = 2; i <= 20; ++i) box->addItem(QString::number(i));
+    form.move(80, 60);
+    form.show();
+    form.activateWindow();
+    box->setFocus();
+    Settle();
+    const std::string file = (dir.path() / "late.mcr").string();
+    std::vector<TEventMsg> events = {{WM_KEYDOWN, VK_ESCAPE, 1, 0, 0}, {WM_KEYUP, VK_ESCAPE, 1, 10, 0}};
+    for (int32_t i = 1; i <= 3; ++i) {
+        events.push_back({WM_KEYDOWN, 0x28, 1, 10 + 20 * i, 0});
+        events.push_back({WM_KEYUP, 0x28, 1, 20 + 20 * i, 0});
+    }
+    std::vector<TWindowIdentity> ids(events.size());
+    TMacroFile(file).SaveMacro(events, ids, static_cast<int>(events.size()));
+    Recorder().SetMacroName(file);
+    Recorder().SetPlaySpeed(9);
+    box->setCurrentIndex(5);
+    box->showPopup();
+    Settle();
+    ASSERT_TRUE(QApplication::activePopupWidget());
+    Recorder().PlayMacro();
+    // Busy until the first key is out and a while after; then the program takes its input.
+    const auto busy = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 5); };
+    QElapsedTimer t;
+    t.start();
+    while (!QWindowSystemInterface::windowSystemEventsQueued() && t.elapsed() < 20000) busy();
+    for (int i = 0; i < 100 && (Recorder().State() & vsPlaying); ++i) busy();
+    ASSERT_TRUE(PlayToTheEnd());
+    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);   // what is still on its way
+    Settle();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_EQ(box->currentText(), "10");
 }
 
 TEST_F(DemoRecorder, ALoopedPlaybackEndsOnARealCtrlEscOnly)
