@@ -59,14 +59,8 @@ TInputJournal::TInputJournal()
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        // What was played before reaches the program first, and with it what that caused (a
-        // list that closes gives the focus back to the window under it): a key played now
-        // goes to the window that has the focus once the program has taken the ones before.
-        // The loop is woken to take them: a turn that left input for later (one that ran only
-        // timers) does not wake it.
-        if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
+        if (TInputSender::InputOnItsWay()) {
             timer_.start(kTakenPollMs);
-            QAbstractEventDispatcher::instance()->wakeUp();
             return;
         }
         if (OnDue) OnDue();
@@ -228,6 +222,13 @@ void TInputJournal::Play(const TJournalEvent& e)
 TInputSender::TInputSender(const QPointingDevice* device, quint32 keyMark)
     : device_(device ? device : QPointingDevice::primaryPointingDevice()), keyMark_(keyMark)
 {
+}
+
+bool TInputSender::InputOnItsWay()
+{
+    if (QWindowSystemInterface::windowSystemEventsQueued() == 0) return false;
+    QAbstractEventDispatcher::instance()->wakeUp();
+    return true;
 }
 
 void TInputSender::Reset()

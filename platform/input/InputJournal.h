@@ -43,6 +43,12 @@ public:
     void Send(const TJournalEvent& e);
     void Reset();
     QPoint LastPosition() const { return position_; }
+    // Input sent before is still on its way to the program. Whoever sends next waits for it, as
+    // a hand on the keyboard does: what that input causes (a list that closes gives the focus
+    // back to the window under it) happens first, and a key sent then reaches the window that
+    // has the focus afterwards. The event loop is woken to take it: a turn that left input for
+    // later (one that ran only timers) does not wake it.
+    static bool InputOnItsWay();
 
 private:
     void SendMouse(const TJournalEvent& e);

@@ -4,12 +4,10 @@
 #include "platform/input/KeyTable.h"
 #include "platform/ui/Forms.h"
 
-#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <cmath>
@@ -261,12 +259,8 @@ bool TInputScript::Run(int patienceMs, int timeoutMs)
             done = true;
             return;
         }
-        // As a hand on the keyboard: the next input goes out once the program has taken the
-        // last (a tick running late comes right after the one before).
-        if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
-            QAbstractEventDispatcher::instance()->wakeUp();
-            return;
-        }
+        // A tick running late comes right after the one before.
+        if (TInputSender::InputOnItsWay()) return;
         if (steps_[next].step()) {
             if (qEnvironmentVariableIsSet("MW_SCRIPT_TRACE")) std::fprintf(stderr, "step: %s\n", steps_[next].what.c_str());
             ++next;
