@@ -2,6 +2,7 @@
 #include "launcher/graphics/GifCodec.h"
 
 #include "platform/runtime/ByteIO.h"
+#include "platform/runtime/NumText.h"
 #include "platform/runtime/SysUtils.h"
 
 #include <algorithm>
@@ -123,10 +124,9 @@ TExtensionBlock ReadExtensionBlock(TByteReader& in)
         record(12);
         e.Data = ReadSubBlocks(in);
         break;
-    default: {
-        const std::string text = GIFText(sGIFUnknownExtension);
-        throw EInvalidGraphicOperation(StringReplaceAll(text, "%.2x", LowerCase(IntToHex(label, 2))));
-    }
+    default:
+        // "%.2x": two hexadecimal digits, upper case ("0A", "AB").
+        throw EInvalidGraphicOperation(Format(GIFText(sGIFUnknownExtension), {int(label)}));
     }
     return e;
 }

@@ -242,6 +242,13 @@ void TGIFImage::ResetImage()
     Version = 0;
 }
 
+void TGIFImage::DropFrames(size_t first, size_t count)
+{
+    const auto from = frames_.begin() + static_cast<std::ptrdiff_t>(std::min(first, frames_.size()));
+    frames_.erase(from, from + static_cast<std::ptrdiff_t>(std::min(count, static_cast<size_t>(frames_.end() - from))));
+    if (frames_.empty()) frameIndex_ = -1;
+}
+
 TGIFFrame* TGIFImage::CurrentFrame() const
 {
     if (frames_.empty()) return nullptr;
@@ -336,8 +343,7 @@ void TGIFImage::LimitTotalPixels()
         total += uint64_t(std::max(item.Width, 0)) * uint64_t(std::max(item.Height, 0));
         if (total > kMaxPicturePixels) {
             // The frames within the limit stay, as after any other failure while reading.
-            frames_.erase(frames_.begin() + static_cast<std::ptrdiff_t>(i), frames_.end());
-            if (frames_.empty()) frameIndex_ = -1;
+            DropFrames(i, frames_.size() - i);
             throw EOutOfResources("GIF image too large: its frames hold more than " +
                                   std::to_string(kMaxPicturePixels) + " pixels in all");
         }
@@ -383,10 +389,9 @@ void TGIFImage::ReadGIF(int64_t size, TStream& stream, bool decode)
                 try {
                     CurrentBitmap();
                 } catch (...) {
-                    // The first frame could not be decoded: it goes, and with no frame left
-                    // the picture has no current frame to draw.
-                    frames_.erase(frames_.begin());
-                    if (frames_.empty()) frameIndex_ = -1;
+                    // The first frame could not be decoded: it goes, and the next one (if
+                    // any) is frame 0.
+                    DropFrames(0, 1);
                     throw;
                 }
             }

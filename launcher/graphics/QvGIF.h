@@ -149,6 +149,7 @@ public:
     void UpdateScreenSize();
     int FrameCount() const { return static_cast<int>(frames_.size()); }
     TGIFFrame& FrameAt(int index) { return *frames_.at(static_cast<size_t>(index)); }
+    // The current frame's index; -1 when there is none (no frame read, or none left).
     int FrameIndex() const { return frameIndex_; }
     void SetFrameIndex(int index) { frameIndex_ = index; }
     // Appends a frame made from graphic and makes it current; returns its index.
@@ -181,7 +182,10 @@ public:
 
 private:
     friend class TGIFFrame;
+    // The frame at the index, frame 0 while the index is outside the frames; null without frames.
     TGIFFrame* CurrentFrame() const;
+    // Frees the frames from first on; with none left the picture has no current frame.
+    void DropFrames(size_t first, size_t count);
     void Progress(TProgressStage stage, int percent, const std::string& message = {});
 
     std::shared_ptr<TGIFData> data_;

@@ -231,21 +231,58 @@ TEST(QvGIFReader, DrawsTransparentPixelsAsBackground)
     EXPECT_EQ(canvas.Canvas().Pixels(3, 3), clLime);
 }
 
-// A picture whose first frame cannot be decoded keeps no frame to draw: drawing it, measuring
-// it and asking for its palette afterwards do nothing, as for an empty picture.
-TEST(QvGIFReader, APictureWhoseFirstFrameFailedDrawsNothing)
+// A first frame that cannot be decoded goes, and the error passes on. With no frame left the
+// picture has no current frame: it is empty, measures 0, has no palette, draws and copies
+// nothing, and a bitmap asked of it is that of one new empty frame. A frame after the failed
+// one becomes frame 0 and is shown.
+TEST(QvGIFReader, AFirstFrameThatCannotBeDecodedIsDropped)
 {
+    // No global table and none of its own: the frame cannot be decoded.
     const Bytes noTable = Assemble(2, 2, {}, {{0, 0, 2, 2, false, PlainLZW({0, 1, 1, 0}, 2, true, 0), {}}});
-    TGIFImage g;
-    EXPECT_THROW(LoadGif(g, noTable), EInvalidGraphicOperation);
-    EXPECT_TRUE(g.Empty());
-    EXPECT_EQ(g.Width(), 0);
-    TBitmap canvas(4, 4, pf24bit);
-    canvas.Canvas().Brush.Color = clBlue;
-    canvas.Canvas().FillRect(Rect(0, 0, 4, 4));
-    g.Draw(canvas.Canvas(), Rect(0, 0, 4, 4));
-    canvas.Canvas().StretchDraw(Rect(0, 0, 4, 4), g);
-    EXPECT_EQ(canvas.Canvas().Pixels(1, 1), clBlue);
+    {
+        SCOPED_TRACE("the only frame");
+        TGIFImage g;
+        EXPECT_THROW(LoadGif(g, noTable), EInvalidGraphicOperation);
+        EXPECT_EQ(g.FrameCount(), 0);
+        EXPECT_EQ(g.FrameIndex(), -1) << "no current frame";
+        EXPECT_TRUE(g.Empty());
+        EXPECT_EQ(g.Width(), 0);
+        EXPECT_EQ(g.Height(), 0);
+        EXPECT_EQ(g.GetPalette(), nullptr);
+        TBitmap canvas(4, 4, pf24bit);
+        canvas.Canvas().Brush.Color = clBlue;
+        canvas.Canvas().FillRect(Rect(0, 0, 4, 4));
+        g.Draw(canvas.Canvas(), Rect(0, 0, 4, 4));
+        canvas.Canvas().StretchDraw(Rect(0, 0, 4, 4), g);
+        EXPECT_EQ(canvas.Canvas().Pixels(1, 1), clBlue);
+        TBitmap copy(5, 5, pf24bit);
+        g.AssignTo(copy);
+        EXPECT_EQ(copy.Width(), 5) << "nothing to copy";
+        g.CurrentBitmap();
+        EXPECT_EQ(g.FrameCount(), 1);
+        EXPECT_EQ(g.FrameIndex(), 0);
+    }
+    {
+        SCOPED_TRACE("a frame after it");
+        Bytes gif = noTable;
+        gif.pop_back();  // the trailer
+        // 3 x 1 with a table of its own (red, lime): pixels lime, red, lime.
+        const Bytes second = {',', 0, 0, 0, 0, 3, 0, 1, 0, 0x80, 0xFF, 0, 0, 0, 0xFF, 0};
+        gif.insert(gif.end(), second.begin(), second.end());
+        const Bytes data = PlainLZW({1, 0, 1}, 2, true, 0);
+        gif.insert(gif.end(), data.begin(), data.end());
+        gif.push_back(';');
+        TGIFImage g;
+        EXPECT_THROW(LoadGif(g, gif), EInvalidGraphicOperation);
+        ASSERT_EQ(g.FrameCount(), 1);
+        EXPECT_EQ(g.FrameIndex(), 0);
+        EXPECT_FALSE(g.Empty());
+        EXPECT_EQ(g.Width(), 3);
+        TBitmap canvas(3, 1, pf24bit);
+        canvas.Canvas().StretchDraw(Rect(0, 0, 3, 1), g);
+        EXPECT_EQ(canvas.Canvas().Pixels(0, 0), clLime);
+        EXPECT_EQ(canvas.Canvas().Pixels(1, 0), clRed);
+    }
 }
 
 // What a file may make the picture decode is bounded in all, not only per frame: a few hundred
@@ -299,13 +336,14 @@ TEST(QvGIFReader, DamagedFiles)
     cases.push_back({"GIF88a", patched(3, {'8', '8', 'a'}), "Unknown GIF version"});
     cases.push_back({"not a GIF", Bytes{'P', 'N', 'G'}, "Unknown GIF version"});
     const size_t afterTable = 13 + 16 * 3;
-    cases.push_back({"unknown extension", [&] {
-                         Bytes b = good;
-                         const Bytes ext = {'!', 0x42, 0};
-                         b.insert(b.begin() + static_cast<std::ptrdiff_t>(afterTable), ext.begin(), ext.end());
-                         return b;
-                     }(),
-                     "Unrecognized extension block: 42"});
+    // An unknown label in two upper-case hexadecimal digits.
+    const std::pair<uint8_t, const char*> labels[] = {{0x42, "42"}, {0xAB, "AB"}, {0x0E, "0E"}};
+    for (const auto& [label, text] : labels) {
+        Bytes b = good;
+        const Bytes ext = {'!', label, 0};
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(afterTable), ext.begin(), ext.end());
+        cases.push_back({"unknown extension " + std::string(text), b, std::string("Unrecognized extension block: ") + text});
+    }
     cases.push_back({"no colour table", [&] {
                          Bytes b = patched(10, {0x00});
                          b.erase(b.begin() + 13, b.begin() + static_cast<std::ptrdiff_t>(afterTable));
