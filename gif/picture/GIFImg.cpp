@@ -897,8 +897,9 @@ int TGIFImage::ColorResolution() const
 
 int TGIFImage::GetVersion() const
 {
-    if (images_.Count() == 0) return 0;
-    int version = header_.GetVersion();
+    // The frames decide alone: a sorted global table or an aspect ratio is written in an 87a
+    // file as well.
+    int version = 0;
     for (int i = 0; i < images_.Count() && version < 2; ++i) version = std::max(version, images_.Items(i)->GetVersion());
     return version;
 }
@@ -1218,10 +1219,19 @@ bool PasteFromClipboard(TGIFImage& picture)
     return true;
 }
 
+TClipboardFormat CF_GIF()
+{
+    static const TClipboardFormat format = RegisterClipboardFormat(TGIFImage::ClipboardFormatName);
+    return format;
+}
+
 void RegisterGIFImage()
 {
     static std::once_flag once;
-    std::call_once(once, [] { TPicture::RegisterFileFormat<TGIFImage>("gif", "GIF Image"); });
+    std::call_once(once, [] {
+        TPicture::RegisterFileFormat<TGIFImage>("gif", "GIF Image");
+        RegisterPictureClipboardFormat(CF_GIF(), typeid(TGIFImage), [] { return std::make_unique<TGIFImage>(); });
+    });
 }
 
 } // namespace GIFImg

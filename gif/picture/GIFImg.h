@@ -10,6 +10,7 @@
 // to the picture's OnWarning when it is set and are otherwise dropped while the work goes on.
 #pragma once
 
+#include "platform/graphics/Clipbrd.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/runtime/ByteIO.h"
 #include "platform/threads/Threads.h"
@@ -565,6 +566,7 @@ public:
     // without a table of their own.
     int BitsPerPixel() const;
     int ColorResolution() const;
+    // The version a save writes: 2 when a frame needs GIF89a, else 1; 0 without frames.
     int GetVersion() const;
     // Reports a change of the picture (frames, size, palette).
     void NotifyChanged(TGIFObject* sender);
@@ -608,7 +610,11 @@ private:
     std::unique_ptr<TBitmap> bitmap_;
 };
 
-// Registers the picture class for "GIF" in the picture registry (once; later calls do nothing).
+// The clipboard format "GIF Image" (registered on first use).
+TClipboardFormat CF_GIF();
+
+// Registers the picture class for "GIF" in the picture registry and for the "GIF Image"
+// clipboard format (once; later calls do nothing).
 void RegisterGIFImage();
 
 // The system clipboard: the picture goes there as a bitmap and under the "GIF Image" format;

@@ -31,6 +31,8 @@ struct Decoded {
     bool ok = false;
     std::string error;
     int width = 0, height = 0;
+    bool sortedGlobalTable = false;  // the screen descriptor's sort flag
+    int aspect = 0;                  // its pixel aspect ratio byte
     std::vector<Frame> frames;
 };
 
@@ -68,6 +70,8 @@ inline Decoded GiflibDecode(const std::vector<uint8_t>& bytes)
     d.ok = true;
     d.width = g->SWidth;
     d.height = g->SHeight;
+    d.sortedGlobalTable = g->SColorMap && g->SColorMap->SortFlag;
+    d.aspect = g->AspectByte;
     for (int i = 0; i < g->ImageCount; ++i) {
         const SavedImage& si = g->SavedImages[i];
         Frame f;

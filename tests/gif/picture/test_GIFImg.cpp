@@ -118,16 +118,47 @@ TEST(GIFImg, ExtensionsRoundTripAndSetTheVersion)
     EXPECT_EQ(Save(*l.picture), file);
 }
 
-TEST(GIFImg, VersionFollowsTheBlocks)
+// The version a saved picture carries follows its frames alone: an extension or a sorted
+// table of a frame needs GIF89a; the screen's sorted table and aspect ratio are kept in a
+// GIF87a file, as giflib reads them back.
+TEST(GIFImg, VersionFollowsTheFrames)
 {
-    Loaded l = Load(Bytes({Text("GIF89a"), kScreen, kFrame, {0x3B}}));
-    ASSERT_EQ(l.error, "");
-    std::vector<uint8_t> saved = Save(*l.picture);
-    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), "GIF87a");
-    TGIFSubImage& f = *l.picture->Images().First();
-    f.Extensions().Add(std::make_unique<TGIFGraphicControlExtension>(&f));
-    saved = Save(*l.picture);
-    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), "GIF89a");
+    const auto withControl = [](TGIFSubImage& f) { f.Extensions().Add(std::make_unique<TGIFGraphicControlExtension>(&f)); };
+    struct Case {
+        const char* what;
+        std::function<void(TGIFImage&)> change;
+        const char* signature;
+        bool sortedGlobal;
+        int aspect;
+    };
+    const Case cases[] = {
+        {"one plain frame", [](TGIFImage&) {}, "GIF87a", false, 0},
+        {"a sorted global table", [](TGIFImage& p) { p.GlobalColorMap().SetSorted(true); }, "GIF87a", true, 0},
+        {"an aspect ratio", [](TGIFImage& p) { p.Header().AspectRatio = 49; }, "GIF87a", false, 49},
+        {"a graphic control extension", [&](TGIFImage& p) { withControl(*p.Images().First()); }, "GIF89a", false, 0},
+        {"a sorted local table",
+         [](TGIFImage& p) {
+             TGIFColorMap& local = p.Images().First()->ColorMap();
+             local.Add(clBlack);
+             local.Add(clWhite);
+             local.SetSorted(true);
+         },
+         "GIF89a", false, 0},
+        {"an extension on the second frame",
+         [&](TGIFImage& p) { withControl(*p.Images().Items(p.Add(*p.Images().First()))); }, "GIF89a", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded l = Load(Bytes({Text("GIF89a"), kScreen, kFrame, {0x3B}}));
+        ASSERT_EQ(l.error, "");
+        c.change(*l.picture);
+        const std::vector<uint8_t> saved = Save(*l.picture);
+        EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), c.signature);
+        const gifpeers::Decoded g = gifpeers::GiflibDecode(saved);
+        ASSERT_TRUE(g.ok) << g.error;
+        EXPECT_EQ(g.sortedGlobalTable, c.sortedGlobal);
+        EXPECT_EQ(g.aspect, c.aspect);
+    }
     TGIFImage empty;
     TByteWriter w;
     EXPECT_THROW(empty.SaveToBytes(w), GIFException);
@@ -512,12 +543,18 @@ TEST(GIFImg, SystemClipboardHoldsTheBitmapAndTheGifImageFormat)
     EXPECT_EQ(r.Width(), 5);
 }
 
-TEST(GIFImg, RegisteredForGifInThePictureRegistry)
+TEST(GIFImg, RegisteredForGifAndTheGifImageClipboardFormat)
 {
     RegisterGIFImage();
     RegisterGIFImage();
     auto g = TPicture::CreateGraphic("GIF");
     EXPECT_NE(dynamic_cast<TGIFImage*>(g.get()), nullptr);
+    // The format is the one registered under the name: a program that registers "GIF Image"
+    // itself gets the same number.
+    EXPECT_EQ(CF_GIF(), RegisterClipboardFormat("GIF Image"));
+    EXPECT_EQ(ClipboardFormatName(CF_GIF()), "GIF Image");
+    EXPECT_TRUE(SupportsPictureClipboardFormat(CF_GIF()));
+    EXPECT_NE(dynamic_cast<TGIFImage*>(CreateGraphicForClipboardFormat(CF_GIF()).get()), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The start of Mastwise: its first painted main window does not wait for the print system,
 // which the report engine loads when it first asks for the printers.
+#include "gif/picture/GIFImg.h"
 #include "planner/ui/Main.h"
 #include "planner/ui/StartUp.h"
 #include "platform/streaming/ComponentStream.h"
@@ -44,6 +45,10 @@ TEST(StartUp, ThePrintSystemLoadsWhenTheReportEngineFirstAsksForPrinters)
     // report window reads its definition.
     for (const char* name : {"TDaxReport", "TDaxGrouppage", "TDaxBand", "TDaxTextLabel", "TDaxLevel", "TDaxTotalvar"})
         EXPECT_TRUE(StreamClassRegistered(name)) << name;
+    // So is the GIF picture, for the file extension and the "GIF Image" clipboard format.
+    EXPECT_NE(dynamic_cast<GIFImg::TGIFImage*>(TPicture::CreateGraphic("GIF").get()), nullptr);
+    EXPECT_NE(dynamic_cast<GIFImg::TGIFImage*>(CreateGraphicForClipboardFormat(RegisterClipboardFormat("GIF Image")).get()),
+              nullptr);
     TPaintSeen paint;
     FrmMain->installEventFilter(&paint);
     FrmMain->show();
