@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,49 @@ TEST(LineTable, FiguresWorkedByHand)
         EXPECT_EQ(f.AverageText, c.average);
         EXPECT_EQ(f.PeakText, c.peak);
         EXPECT_DOUBLE_EQ(f.TotalLoss, std::stod(c.total)) << "the figure is the number its text reads";
+    }
+}
+
+// A rigid line's rating is worked from its attenuation as the table shows it (three digits),
+// not from the unrounded one: in these cells the two give another last digit. Worked by hand,
+// with A = (1 / ln(b / a)) x sqrt(L x 1.724e-6 / 30) x 0.159154943 x 18065.129101134 / L x
+// (1 / a + 1 / b), L = 30000 / f cm, and the rating = coefficient x size x 16.38 / A as shown.
+// 6-1/8 in. 50 ohm line: a = 1.2989, b = 2.9905 in.; ln(b / a) = 0.83392, 1 / a + 1 / b = 1.10427;
+// 0.0874 x 6.125 x 16.38 = 8.76862. Channel 27 NTSC, f = 548 + 1.25 = 549.25 MHz: L = 54.620 cm,
+// sqrt(54.620 x 1.724e-6 / 30) x 0.159155 = 2.8197e-4, A = 2.8197e-4 x 18065.13 / 54.620 x
+// 1.10427 / 0.83392 = 0.12349, shown "0.123"; 8.76862 / 0.123 = 71.29, "71.3" (8.76862 / 0.12349
+// = 71.00 would show "71"); the peak at 10 % aural 71.29 / 0.7 = 101.84, "102" (not "101").
+TEST(LineTable, RigidLineRatingFollowsTheAttenuationAsShown)
+{
+    CreateProjectObjects();  // 10 % aural
+    struct Case {
+        const char* what;
+        double low, high;  // the channel's edges, MHz
+        double mhz;        // its calculation frequency
+        bool ntsc;
+        const char* part;
+        const char *attenuation, *average, *peak;
+    };
+    const Case cases[] = {
+        {"channel 27 NTSC, 6-1/8 in. 50 ohm", 548, 554, 549.25, true, "RL50-618", "0.123", "71.3", "102"},
+        // 531.25 MHz: A = 0.12145, "0.121"; 8.76862 / 0.121 = 72.47, "72.5" (72.20 unrounded);
+        // peak 103.53, "104" (103.14 unrounded).
+        {"channel 24 NTSC, 6-1/8 in. 50 ohm", 530, 536, 531.25, true, "RL50-618", "0.121", "72.5", "104"},
+        // 623 MHz, midband: A = 0.13152, "0.132"; 8.76862 / 0.132 = 66.43, "66.4" (66.67 unrounded).
+        {"channel 39 DTV, 6-1/8 in. 50 ohm", 620, 626, 623, false, "RL50-618", "0.132", "66.4", ""},
+        // 6-1/8 in. 75 ohm: a = 0.8561, b = 2.9905; 0.0587 x 6.125 x 16.38 = 5.88922. 497 MHz:
+        // A = 0.10656, "0.107"; 5.88922 / 0.107 = 55.04, "55" (55.27, "55.3", unrounded).
+        {"channel 18 DTV, 6-1/8 in. 75 ohm", 494, 500, 497, false, "RL75-618", "0.107", "55", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<TLineRow> lines = CatalogLinesFor(c.low, c.high);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const TLineRow& l) { return l.PartNumber == c.part; });
+        ASSERT_NE(line, lines.end());
+        const TLineFigures f = LineFiguresAt(*line, c.mhz, 1100, c.ntsc);
+        EXPECT_EQ(f.AttenuationText, c.attenuation);
+        EXPECT_EQ(f.AverageText, c.average);
+        EXPECT_EQ(f.PeakText, c.peak);
     }
 }
 

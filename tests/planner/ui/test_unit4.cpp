@@ -34,34 +34,23 @@ std::string Field(int32_t id, int k) { return GetDelimitedField(k, LoadStr(id), 
 double Number(int32_t id, int k) { return static_cast<double>(StrToFloat(Field(id, k))); }
 double Cell(const TImpGrid* g, int c, int r) { return static_cast<double>(StrToFloat(g->Cells(c, r))); }
 
-// A cell holds three significant digits: it may differ from the exact value by half a unit
-// of its third digit.
-void ExpectThreeDigits(const std::string& text, double exact, const char* what)
-{
-    SCOPED_TRACE(what);
-    ASSERT_FALSE(text.empty());
-    const double shown = static_cast<double>(StrToFloat(text));
-    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(exact))) - 2);
-    EXPECT_LE(std::fabs(shown - exact), 0.5 * unit * 1.001) << text << " for " << exact;
-}
-
-// One catalog line as the table must list it.
+// One catalog line as the table must list it: the engine's row, which the engine's own tests
+// check against published lines and figures worked by hand.
 struct TExpectedLine {
     int32_t id;
-    double attenuation, rating;
+    TLineFigures figures;
+    double rating;  // before the table's rounding
 };
 
-std::vector<TExpectedLine> ExpectedLines(double lowEdge, double highEdge, double f)
+std::vector<TExpectedLine> ExpectedLines(double lowEdge, double highEdge, double f, double feet, bool ntsc)
 {
     std::vector<TExpectedLine> lines;
     for (int32_t base : {16000, 17000, 18000, 15000, 14000}) {
         const int32_t count = StrToInt(LoadStr(base));
         for (int32_t id = base + 1; id <= base + count; ++id) {
             if (Number(id, 2) > lowEdge || Number(id, 3) < highEdge) continue;
-            // The engine's figures for the row; the engine is checked against published lines.
             const TLineRow line = ReadLineRow(LoadStr(id), LineLawOfBlock(base));
-            const TExpectedLine e{id, LineAttenuation(line, f), LineAverageRating(line, f)};
-            lines.push_back(e);
+            lines.push_back({id, LineFiguresAt(line, f, feet, ntsc), LineAverageRating(line, f)});
         }
     }
     return lines;
@@ -120,7 +109,7 @@ protected:
         EXPECT_FLOAT_EQ(line.TotalLoss, static_cast<float>(Cell(f.SG1, 3, r)));
         EXPECT_FLOAT_EQ(line.VerticalLoss, static_cast<float>(Cell(f.SG1, 2, r) * line.VerticalLength * 0.01));
         EXPECT_FLOAT_EQ(line.DTVRating, static_cast<float>(Cell(f.SG1, 4, r)));
-        EXPECT_NEAR(line.NTSCRating, line.DTVRating / (0.6 + Sys().AuralPercent / 100), 1e-3);
+        EXPECT_FLOAT_EQ(line.NTSCRating, NtscPeakFromAverage(line.DTVRating));
     }
 
     TScriptedUiServices ui;
@@ -154,7 +143,7 @@ TEST_F(Page4, TheTableListsTheLinesOfTheChannelUnderTheirLaws)
         Tfrm4& f = Open();
         EXPECT_FLOAT_EQ(CalcFrequency, static_cast<float>(c.f));
         const TSysObj& sys = Sys();
-        const auto lines = ExpectedLines(sys.LowFreq, sys.HighFreq, c.f);
+        const auto lines = ExpectedLines(sys.LowFreq, sys.HighFreq, c.f, 1100, c.standard == 0);
         ASSERT_EQ(f.SG1->RowCount(), 1 + static_cast<int>(lines.size()));
         EXPECT_EQ(f.SG1->Cells(0, 0), "Customer Defined Transmission Line");
         bool waveguide = false, rigid = false, capped = false;
@@ -164,14 +153,11 @@ TEST_F(Page4, TheTableListsTheLinesOfTheChannelUnderTheirLaws)
             SCOPED_TRACE(Field(e.id, 1));
             EXPECT_EQ(f.SG1->Cells(0, r), Field(e.id, 0));
             EXPECT_EQ(f.SG1->Cells(1, r), Field(e.id, 1));
-            ExpectThreeDigits(f.SG1->Cells(2, r), e.attenuation, "dB/100 ft");
-            // The total is worked from the attenuation as shown, over 1100 feet.
-            EXPECT_EQ(f.SG1->Cells(3, r), FloatToStrF(11.0 * Cell(f.SG1, 2, r), TFloatFormat::ffGeneral, 3, 4));
-            ExpectThreeDigits(f.SG1->Cells(4, r), e.rating, "average");
-            if (c.standard == 0)
-                ExpectThreeDigits(f.SG1->Cells(5, r), e.rating / 0.7, "peak");
-            else
-                EXPECT_EQ(f.SG1->Cells(5, r), "");
+            // Over 1100 feet; the peak column empty for DTV.
+            EXPECT_EQ(f.SG1->Cells(2, r), e.figures.AttenuationText);
+            EXPECT_EQ(f.SG1->Cells(3, r), e.figures.TotalLossText);
+            EXPECT_EQ(f.SG1->Cells(4, r), e.figures.AverageText);
+            EXPECT_EQ(f.SG1->Cells(5, r), e.figures.PeakText);
             waveguide |= e.id > 16000 && e.id < 18000;
             rigid |= e.id > 18000;
             capped |= e.id < 16000 && e.rating == Number(e.id, 7);
@@ -425,16 +411,18 @@ TEST_F(Page4, ARevisitChoosesTheRowAgainForTheChannelAndLengthsOfNow)
 TEST_F(Page4, TheAuralSpinStaysBetweenFiveAndTwentyPercent)
 {
     Tfrm4& f = Open();
+    // The engine's peak for row 2 at the aural percentage of now.
+    const auto peak = [] { return ExpectedLines(Sys().LowFreq, Sys().HighFreq, CalcFrequency, 1100, true).at(1).figures.PeakText; };
     Pick(f, 2);
     for (int i = 0; i < 14; ++i) f.SpinButton3->UpClick();
     EXPECT_FLOAT_EQ(Sys().AuralPercent, 20.0f);
     EXPECT_EQ(f.Label14->Caption(), "Peak Power at 20% aural");
-    ExpectThreeDigits(f.SG1->Cells(5, 2), Cell(f.SG1, 4, 2) / 0.8, "peak at 20 %");
+    EXPECT_EQ(f.SG1->Cells(5, 2), peak()) << "peak at 20 %";
     ExpectLineIsRow(f, 2);
     for (int i = 0; i < 20; ++i) f.SpinButton3->DownClick();
     EXPECT_FLOAT_EQ(Sys().AuralPercent, 5.0f);
     EXPECT_EQ(f.Label14->Caption(), "Peak Power at 5% aural");
-    ExpectThreeDigits(f.SG1->Cells(5, 2), Cell(f.SG1, 4, 2) / 0.65, "peak at 5 %");
+    EXPECT_EQ(f.SG1->Cells(5, 2), peak()) << "peak at 5 %";
     ExpectLineIsRow(f, 2);
 }
 
@@ -459,7 +447,7 @@ TEST_F(Page4, LineUtilityModeChoosesChannelAndService)
     EXPECT_FLOAT_EQ(sys.CenterFreq, 605.0f);
     EXPECT_FLOAT_EQ(CalcFrequency, 603.25f);
     EXPECT_EQ(f.Label10->Caption(), "Ch 36 (602-608 MHz)");
-    EXPECT_EQ(f.SG1->RowCount(), 1 + static_cast<int>(ExpectedLines(602, 608, 603.25).size()));
+    EXPECT_EQ(f.SG1->RowCount(), 1 + static_cast<int>(ExpectedLines(602, 608, 603.25, 1100, true).size()));
     ExpectLineIsRow(f, 1);
 
     f.RadioGroup2->SetItemIndex(1);
