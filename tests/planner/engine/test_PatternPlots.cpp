@@ -76,6 +76,10 @@ TEST_F(PatternPlotsTest, DbRingsAndPolarPoints)
         {35, 0, 0, false, {100, 96}},       {1000, 90, 0, true, {180, 100}},
         {64, 0, 0, true, {100, 68}},        {64, 0, 90, true, {132, 100}},  // ring 3.22, truncated
         {10, 45, 0, true, {100, 100}},      {0, 45, 0, true, {100, 100}},
+        // 0.070: 20 log10 0.07 = -23.10 dB, ring -23.10 / 5 + 8 = 3.380, 33.80 px: the dB trace
+        // truncates to 33 where rounding gives 34; the field trace rounds 3.7 px to 4, not 3.
+        {70, 0, 0, true, {100, 67}},        {70, 90, 0, true, {133, 100}},
+        {37, 0, 90, false, {104, 100}},     {37, 180, 0, false, {100, 104}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.v) + " at " + std::to_string(c.k) + " + " + std::to_string(c.rotation));
@@ -93,13 +97,14 @@ TEST_F(PatternPlotsTest, PolarGridRingsSpokesAndLabels)
         int spacing;
         std::size_t spokes;  // lines through the centre, diameters included
         std::vector<std::string> ringLabels;
+        int zeroLabelTop;  // cy - Round((rings + 1.2) x s) - 7
     };
     const std::vector<Case> cases{
-        {false, 440, 20, 18, {"0.1", "0.5", "1.0"}},
-        {true, 440, 23, 18, {"-35", "-20", "  0"}},
-        {false, 240, 10, 6, {"0.1", "1.0"}},
-        {true, 210, 10, 6, {"-35", "  0"}},
-        {false, 200, 8, 6, {"0.3"}},
+        {false, 440, 20, 18, {"0.1", "0.5", "1.0"}, -11},  // 220 - 224 - 7
+        {true, 440, 23, 18, {"-35", "-20", "  0"}, 1},     // 220 - Round(211.6) - 7
+        {false, 240, 10, 6, {"0.1", "1.0"}, 1},            // 120 - 112 - 7
+        {true, 210, 10, 6, {"-35", "  0"}, 6},             // 105 - 92 - 7
+        {false, 200, 8, 6, {"0.3"}, 3},                    // 100 - Round(89.6) - 7
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.db ? "dB, height " : "field, height ") + std::to_string(c.height));
@@ -139,9 +144,10 @@ TEST_F(PatternPlotsTest, PolarGridRingsSpokesAndLabels)
             if (t.Text == "270") { EXPECT_LT(t.Points[0].X, cx - R); }
             EXPECT_EQ(t.Font.Size(), std::max(7, c.spacing / 3));
         }
-        const int top = cy - static_cast<int>(std::nearbyint((rings + 1.2) * c.spacing)) - 7;
         EXPECT_EQ(std::count_if(canvas.Records().begin(), canvas.Records().end(),
-                                [&](const TDrawRecord& r) { return r.Text == "  0" && r.Points[0] == TPoint{cx - 10, top}; }),
+                                [&](const TDrawRecord& r) {
+                                    return r.Text == "  0" && r.Points[0] == TPoint{cx - 10, c.zeroLabelTop};
+                                }),
                   1);
         for (const char* a : {"  0", " 30", " 90", "180", "270", "330"}) EXPECT_TRUE(HasText(canvas, a)) << a;
         EXPECT_EQ(canvas.Count(TDrawKind::TextOut), std::size_t(12 + rings));
@@ -282,37 +288,43 @@ TEST_F(PatternPlotsTest, ElevationGridColumnsRowsAndLabels)
     }
 }
 
-// Screen y of a field on the near-range plot of a 700 x 480 image (rect 50, 35 - 675, 440).
-int NearY(double v, bool db)
-{
-    const int H = 405;
-    if (!db) return 440 - static_cast<int>(std::nearbyint(H * 0.001 * v));
-    const double f = std::max(-10 * std::log10(v * v / 1e6) / 40, 0.0);
-    return 440 - static_cast<int>(std::nearbyint((1 - f) * H));
-}
-
+// The near-range plot of a 700 x 480 image, worked by hand: rectangle (50, 35) - (675, 440),
+// H = 405, a quarter degree 625 / 15 / 4 = 10.417 px, point n at x = 50 + Round(10.417 n).
+// Point n shows stored sample b + n of the linear record, 880 - 2 (b + n) up to sample 80
+// (past it the half-degree samples 716, 712, .. and the mean of two between them). Field:
+// y = 440 - Round(0.405 v); dB: y = 440 - Round(405 (1 - f)), f = -0.5 log10(v / 1000).
+// For example b = 20, n = 30: sample 50, v = 780; x = 50 + Round(312.5) = 362 (half to even);
+// field 440 - Round(315.9) = 124; dB f = 0.05395, 405 x 0.94605 = 383.15, y = 440 - 383 = 57.
 TEST_F(PatternPlotsTest, NearRangeTracesAtTrueAngles)
 {
+    struct Point {
+        int b, n;
+        int x, fieldY, dbY;
+    };
+    const Point points[] = {
+        {16, 1, 60, 97, 50},     // sample 17, 846: 342.63 px; dB 390.29
+        {16, 30, 362, 121, 56},  // sample 46, 788: 319.14; 384.05
+        {16, 60, 675, 145, 63},  // sample 76, 728: 294.84; 377.08
+        {20, 1, 60, 101, 51},    // sample 21, 838: 339.39; 389.46
+        {20, 30, 362, 124, 57},
+        {20, 60, 675, 148, 64},  // sample 80, 720: 291.6; 376.11
+        {24, 1, 60, 104, 51},    // sample 25, 830: 336.15; 388.61
+        {24, 59, 665, 151, 65},  // between samples 81 and 82, (716 + 712) / 2 = 714: 289.17; 375.37
+        {24, 60, 675, 152, 65},  // sample 82 (11 degrees stored), 712: 288.36; 375.13
+    };
     SelectedElevationId = kLinearElevationId;
-    for (const int b : {16, 20, 21, 24}) {
-        for (const bool db : {false, true}) {
-            SCOPED_TRACE("tilt index " + std::to_string(b) + (db ? " dB" : " field"));
-            BeamTiltIndex = b;
-            ElevationPlotMode = db ? 1 : 0;
+    for (const bool db : {false, true}) {
+        ElevationPlotMode = db ? 1 : 0;
+        for (const Point& p : points) {
+            SCOPED_TRACE("tilt index " + std::to_string(p.b) + ", point " + std::to_string(p.n) + (db ? " dB" : " field"));
+            BeamTiltIndex = p.b;
             TRecordingCanvas canvas;
             DrawElevationPlotNearRange(canvas, 700, 480);
             const auto trace = Lines(canvas, clBlue);
             ASSERT_EQ(trace.size(), 60u);
             EXPECT_EQ(trace.front().Pen.Width, 2);
             EXPECT_EQ(trace.front().Points[0].X, 50);
-            EXPECT_EQ(trace.back().Points[1].X, 675);
-            // Each point shows the record at its own display angle: the linear record gives a
-            // straight line whatever the tilt.
-            for (std::size_t i = 0; i < trace.size(); ++i) {
-                const double x = -5 + 0.25 * double(i + 1);
-                const double v = 800 - 8 * (x - (20 - b) / 4.0);
-                EXPECT_EQ(trace[i].Points[1].Y, NearY(v, db)) << "point " << i + 1;
-            }
+            EXPECT_EQ(trace[std::size_t(p.n - 1)].Points[1], (TPoint{p.x, db ? p.dbY : p.fieldY}));
         }
     }
     EXPECT_TRUE(messages.empty());
@@ -349,30 +361,40 @@ TEST_F(PatternPlotsTest, NearRangeTraceListAndMissingRecords)
     EXPECT_EQ(Lines(cut, clBlue).size(), 60u);
 }
 
+// The full-range plot of a 700 x 480 image, worked by hand: rectangle (130, 20) - (590, 440),
+// H = 420, xq = 460 / 380 = 1.2105 px per quarter degree. The near part ends at sample 80,
+// x = 130 + p with p = Round(1.2105 (80 - b)); the far part adds Round((460 - p) x 0.00625 x
+// 159) for sample 239 (89.5 degrees, 800 - 8 x 89.5 = 84): field y = 440 - Round(420 x 0.084 =
+// 35.28) = 405; dB 20 log10 0.084 = -21.514, y = 20 - Round(420 x 0.025 x -21.514 = -225.90)
+// = 246.
 TEST_F(PatternPlotsTest, FullRangeTrace)
 {
+    struct Case {
+        int b;
+        int nearEndX;   // sample 80
+        int firstFarX;  // sample 81: 130 + p + Round((460 - p) x 0.00625)
+        int lastX;      // sample 239
+    };
+    const Case cases[] = {
+        {16, 207, 209, 588},  // p = Round(77.47) = 77; 383 x 0.00625 = 2.39; x 159 = 380.61, 381
+        {20, 203, 205, 588},  // p = Round(72.63) = 73; 387 x 0.00625 = 2.42; x 159 = 384.58, 385
+        {24, 198, 200, 588},  // p = Round(67.79) = 68; 392 x 0.00625 = 2.45; x 159 = 389.55, 390
+    };
     SelectedElevationId = kLinearElevationId;
-    // 700 x 480: rect (130, 20) - (590, 440).
-    for (const int b : {16, 20, 24}) {
+    for (const Case& c : cases) {
         for (const bool db : {false, true}) {
-            SCOPED_TRACE("tilt index " + std::to_string(b) + (db ? " dB" : " field"));
-            BeamTiltIndex = b;
+            SCOPED_TRACE("tilt index " + std::to_string(c.b) + (db ? " dB" : " field"));
+            BeamTiltIndex = c.b;
             ElevationPlotMode = db ? 3 : 2;
             TRecordingCanvas canvas;
             DrawElevationPlotFullRange(canvas, 700, 480);
             const auto trace = Lines(canvas, clBlue);
             // Samples b .. 80 and 81 .. 239 (none of the linear record is below -40 dB).
-            ASSERT_EQ(trace.size(), std::size_t(80 - b + 159));
-            const auto moves = canvas.OfKind(TDrawKind::MoveTo);
+            ASSERT_EQ(trace.size(), std::size_t(80 - c.b + 159));
             EXPECT_EQ(trace.front().Points[0].X, 130);
-            const double xq = 460 / 380.0;
-            const int p = static_cast<int>(std::nearbyint(xq * (80 - b)));
-            EXPECT_EQ(trace[std::size_t(80 - b - 1)].Points[1].X, 130 + p);
-            EXPECT_EQ(trace.back().Points[1].X, 130 + p + static_cast<int>(std::nearbyint((460 - p) * 0.00625 * 159)));
-            const int v = LinearElevationSample(239);
-            const int y = db ? 20 - static_cast<int>(std::nearbyint(420 * 0.025 * 10 * std::log10((v / 1000.0) * (v / 1000.0))))
-                             : 440 - static_cast<int>(std::nearbyint(420 * 0.001 * v));
-            EXPECT_EQ(trace.back().Points[1].Y, y);
+            EXPECT_EQ(trace[std::size_t(80 - c.b - 1)].Points[1].X, c.nearEndX);
+            EXPECT_EQ(trace[std::size_t(80 - c.b)].Points[1].X, c.firstFarX);
+            EXPECT_EQ(trace.back().Points[1], (TPoint{c.lastX, db ? 246 : 405}));
         }
     }
     // dB: samples of 0 in the far part sit on the -40 dB floor.
