@@ -6,7 +6,9 @@
 
 namespace {
 
-// 1 dB of line; an antenna of azimuth gain 1 and elevation gains 20 (H) and 18 (V).
+// 1 dB of line; an antenna of azimuth gain 1 and elevation gains 20 (H) and 18 (V). The split
+// for equal ERP per watt of gain: 30 % gives 18 / (20 x 0.3 + 18) = 0.75, 31 % 18 / 24.2 =
+// 0.743802; horizontal only 1.
 TPowerChain Chain(int verticalPercent)
 {
     TPowerChain c;
@@ -15,9 +17,8 @@ TPowerChain Chain(int verticalPercent)
     c.VGain = 18;
     c.VerticalPercent = verticalPercent;
     c.Elliptical = verticalPercent > 0;
-    // Split for equal ERP per watt of gain: 18 / (20 x 0.3 + 18) = 0.75.
-    c.HSplit = verticalPercent > 0 ? 18.0 / (20.0 * verticalPercent * 0.01 + 18.0) : 1.0;
-    c.VSplit = 1 - c.HSplit;
+    c.HSplit = verticalPercent == 30 ? 0.75 : verticalPercent == 31 ? 0.743802 : 1.0;
+    c.VSplit = verticalPercent == 30 ? 0.25 : verticalPercent == 31 ? 0.256198 : 0.0;
     return c;
 }
 
@@ -119,9 +120,23 @@ TEST(PowerBalance, ALevelIsShownOnlyForAPowerOrGainOfSomething)
 
 TEST(PowerBalance, Limits)
 {
-    // The line: rated 60 kW, 60 typed is at the limit (60 <= 60.01); 59.98 is not.
+    // The line: rated 60 kW, 60 typed is at the limit (60 <= 60.01), so is 59.995 (within
+    // 10 W); 59.98 is not (59.99).
     EXPECT_EQ(TpoAtLineLimit(60, 60), 60.0);
+    EXPECT_EQ(TpoAtLineLimit(60, 59.995), 60.0);
     EXPECT_FALSE(TpoAtLineLimit(60, 59.98));
+    // The antenna within 200 W of its 240 kW: 239.85 kW in is at the limit, 239.75 is not.
+    TPowerBalance near;
+    near.InputKw = 239.85;
+    EXPECT_NEAR(TpoAtAntennaLimit(near, 240, 1.0).value_or(0), 302.14, 0.005);
+    near.InputKw = 239.75;
+    EXPECT_FALSE(TpoAtAntennaLimit(near, 240, 1.0));
+    // The channel only above its maximum: 5000 kW is not over 5000.
+    near.HErpKw = 5000;
+    near.HGainDb = 13.01;
+    EXPECT_FALSE(TpoAtErpLimit(near, 5000, 1.0));
+    near.HErpKw = 5001;
+    EXPECT_NEAR(TpoAtErpLimit(near, 5000, 1.0).value_or(0), 314.77, 0.005);
     // The antenna: 240 kW at most, 1 dB of line: 23.80 dBk + 1 = 24.80 dBk = 302.14 kW.
     TPowerBalance atInput = BalanceFromTpo(302.14, Chain(0));
     ASSERT_TRUE(TpoAtAntennaLimit(atInput, 240, 1.0));

@@ -1,6 +1,7 @@
 // A whole design through the program's own windows: New, the site dialog, pages 1 to 5 and
-// Finish, checked against figures worked out here from the catalog rows.
+// Finish, checked against the engine's figures for the catalog rows the pages chose.
 #include "ModalScript.h"
+#include "Page5Figures.h"
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/ui/ScriptedUi.h"
@@ -20,19 +21,12 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
 double Number(int32_t id, int k) { return static_cast<double>(StrToFloat(GetDelimitedField(k, LoadStr(id), '|'))); }
-// As the line table shows a number: three significant digits.
-double Sig3(double v) { return static_cast<double>(StrToFloat(FloatToStrF(v, TFloatFormat::ffGeneral, 3, 4))); }
-double Shown(double v, int d)
-{
-    const double scale = std::pow(10.0, d);
-    return std::round(v * scale) / scale;
-}
-double Db(double ratio) { return ratio > 0 ? 10 * std::log10(ratio) : 0; }
-double Ratio(double db) { return std::pow(10.0, db / 10); }
 
 struct TDesign {
     const char* what;
@@ -46,53 +40,6 @@ struct TDesign {
     int ratioClicks;  // up clicks of the ratio spin after typing
     const char* message;
     double publishedRating;  // kW at the calculation frequency from published figures, 0 = not checked
-};
-
-// Page 5 as worked out by hand.
-struct TFigures {
-    double tpo, tpoDb, lossKw, inputKw, inputDb, hGain, vGain, hErp, vErp;
-    std::string message;
-};
-
-struct THand {
-    double lossDb, ratingPeakOrAverage, maxInput, maxErp, gh, gv, hSplit;
-    bool elliptical;
-
-    TFigures FromTpo(double tpo) const
-    {
-        TFigures f{};
-        f.tpo = Shown(tpo, 2);
-        f.tpoDb = Shown(Db(f.tpo), 2);
-        f.lossKw = Shown(f.tpo - Ratio(f.tpoDb - Shown(lossDb, 2)), 2);
-        f.inputDb = Shown(f.tpoDb - lossDb, 2);
-        f.inputKw = Shown(Ratio(f.inputDb), 2);
-        f.hGain = Shown(gh * hSplit, 2);
-        f.vGain = Shown(gv * (1 - hSplit), 2);
-        const double hGainDb = Shown(Db(f.hGain), 2);
-        f.hErp = Shown(Ratio(Shown(hGainDb + f.inputDb, 2)), 0);
-        f.vErp = elliptical ? Ratio(Shown(Shown(Db(f.vGain), 2) + f.inputDb, 2)) : 0;
-        return f;
-    }
-    // The three checks in order, each failure cutting the TPO.
-    TFigures Typed(double tpo) const
-    {
-        TFigures f = FromTpo(tpo);
-        std::string message;
-        if (ratingPeakOrAverage <= f.tpo + 0.01) {
-            f = FromTpo(ratingPeakOrAverage);
-            message = "Transmission Line is at Maximum Input Power.";
-        }
-        if (f.inputKw + 0.2 >= maxInput) {
-            f = FromTpo(Ratio(Db(maxInput) + lossDb));
-            message = "Antenna is at Maximum Input Power.";
-        }
-        if (f.hErp > maxErp) {
-            f = FromTpo(Ratio(Shown(Db(maxErp) - Shown(Db(f.hGain), 2) + lossDb, 2)));
-            message = "ERP is at Maximum Value.";
-        }
-        f.message = message;
-        return f;
-    }
 };
 
 class DesignRun : public ::testing::Test {
@@ -145,8 +92,9 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
     for (const auto& d : designs) {
         SCOPED_TRACE(d.what);
         bool finished = false;
-        THand hand{};
-        TFigures expected{};
+        TLineFigures lineRow;
+        double maxInput = 0;
+        TPowerBalance expected;
         int32_t lineId = 0;
         WhenModal<TfrmSysInfo>([&](TfrmSysInfo& site) {
             site.CoName->SetText("Belvor Broadcast");
@@ -191,18 +139,17 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
                     for (int32_t id = base + 1; id <= base + StrToInt(LoadStr(base)); ++id)
                         if (GetDelimitedField(1, LoadStr(id), '|') == d.linePart) lineId = id;
                 ASSERT_NE(lineId, 0);
-                const TSysObj& sys = Sys();
-                const double f = d.standard == 0 ? sys.LowFreq + 1.25 : sys.CenterFreq;
-                // The engine's figures for the row; the engine is checked against published lines.
+                // The engine's row for the line over 1000 + 100 feet; the engine is checked
+                // against published lines and figures worked by hand.
                 const TLineRow catalogLine =
                     ReadLineRow(LoadStr(lineId), LineLawOfBlock(lineId / 1000 * 1000));
-                const double a = LineAttenuation(catalogLine, f);
-                double average = LineAverageRating(catalogLine, f);
-                const double lossDb = Sig3(Sig3(a) * 11.0);  // 1000 + 100 feet
-                average = Sig3(average);
+                lineRow = LineFiguresAt(catalogLine, CalcFrequency, 1100, d.standard == 0);
+                EXPECT_EQ(p4->SG1->Cells(3, row), lineRow.TotalLossText);
+                EXPECT_EQ(p4->SG1->Cells(4, row), lineRow.AverageText);
                 const TAntObj& ant = Ant();
-                // The antenna by hand, from the rows pages 2 and 3 chose.
-                double gh = 1 * 20.0, gv = 1 * 20.0, maxInput = 1000;
+                // The antenna from the catalog rows pages 2 and 3 chose.
+                double gh = 1 * 20.0, gv = 1 * 20.0;
+                maxInput = 1000;
                 if (d.familyButton == 2) {
                     const double hAz = Number(5001 + ant.HAzIndex, 1);
                     const double vAz = d.elliptical ? Number(6001 + ant.VAzIndex, 1) : 1.0;
@@ -219,40 +166,42 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
                     EXPECT_NEAR(ant.VAzGain * ant.VElGain, gv, 1e-3);
                 }
                 EXPECT_NEAR(ant.MaxInputPower, maxInput, 1e-3);
-                const double p = d.percent;
-                const double hSplit = d.elliptical ? gv / (gh * p * 0.01 + gv) : 1.0;
-                hand = THand{lossDb, d.standard == 0 ? average / 0.7 : average, maxInput,
-                             d.standard == 0 ? 5000.0 : 1000.0, gh, gv, hSplit, d.elliptical};
-                EXPECT_FLOAT_EQ(TLine().TotalLoss, static_cast<float>(lossDb));
-                EXPECT_FLOAT_EQ(TLine().DTVRating, static_cast<float>(average));
+                EXPECT_FLOAT_EQ(TLine().TotalLoss, static_cast<float>(lineRow.TotalLoss));
+                EXPECT_FLOAT_EQ(TLine().DTVRating, static_cast<float>(lineRow.AverageRating));
 
                 // Page 5: a TPO typed, the checks, the ratio spin.
                 w.BitBtnNext->click();
                 ASSERT_EQ(w.nb->GetPageIndex(), 5);
                 auto* p5 = dynamic_cast<Tfrm5*>(w.nb->GetPageForm(5));
                 ASSERT_NE(p5, nullptr);
-                EXPECT_NEAR(p5->NumEdit6->Value(), Shown(std::pow(10.0, -0.1 * Shown(lossDb, 2)) * 100, 1), 0.051);
                 TypeTpo(*p5, d.typedTpo);
-                expected = hand.Typed(d.typedTpo);
-                EXPECT_EQ(expected.message, d.message) << "the design reaches the limit it was made for";
-                EXPECT_EQ(p5->Warning(), expected.message);
-                EXPECT_NEAR(p5->NumEdit4->Value(), expected.tpo, 0.011);
+                EXPECT_EQ(p5->Warning(), d.message);
+                // The design reaches the limit it was made for (the engine's limits), which sets
+                // the TPO; with none the typed TPO stays.
+                // The line's rating as the model holds it: the shown average, or its NTSC peak.
+                const double rating = d.standard == 0 ? NtscPeakFromAverage(static_cast<float>(lineRow.AverageRating))
+                                                      : lineRow.AverageRating;
+                EXPECT_FLOAT_EQ(TLine().GetPowerRating(), static_cast<float>(rating));
+                const TPowerBalance typed = ModelBalanceFromTpo(d.typedTpo);
+                std::optional<double> limit;
+                if (std::string(d.message) == "Transmission Line is at Maximum Input Power.")
+                    limit = TpoAtLineLimit(rating, d.typedTpo);
+                else if (std::string(d.message) == "Antenna is at Maximum Input Power.")
+                    limit = TpoAtAntennaLimit(typed, maxInput, lineRow.TotalLoss);
+                if (*d.message) {
+                    ASSERT_TRUE(limit) << "the engine's limit is reached as well";
+                }
+                expected = ModelBalanceFromTpo(limit.value_or(d.typedTpo));
+                ExpectPageShowsBalance(*p5, expected);
                 if (d.publishedRating > 0) {
                     EXPECT_NEAR(p5->NumEdit4->Value() / d.publishedRating, 1.0, 0.25) << "the line rating stops the TPO";
                 }
-                EXPECT_NEAR(p5->NumEdit5->Value(), expected.tpoDb, 0.011);
-                EXPECT_NEAR(p5->NumEdit8->Value(), expected.lossKw, 0.011);
-                EXPECT_NEAR(p5->NumEdit10->Value(), expected.inputKw, 0.011);
-                EXPECT_NEAR(p5->NumEdit12->Value(), expected.hGain, 0.011);
-                EXPECT_NEAR(p5->NumEdit14->Value(), expected.vGain, 0.011);
-                EXPECT_NEAR(p5->NumEdit1->Value(), expected.hErp, 1.0);
-                EXPECT_NEAR(p5->NumEdit2->Value(), Shown(expected.vErp, 0), 1.0);
                 if (d.ratioClicks > 0) {
-                    const double erph = p5->NumEdit1->Value();
                     for (int i = 0; i < d.ratioClicks; ++i) p5->SpinButton3->UpClick();
                     EXPECT_EQ(Ant().VerticalPercent, d.percent + d.ratioClicks);
-                    EXPECT_EQ(p5->NumEdit1->Value(), erph);
-                    EXPECT_EQ(p5->NumEdit2->Value(), Shown(erph * (d.percent + d.ratioClicks) / 100.0, 0));
+                    // The horizontal ERP stays; the vertical ERP and the TPO follow.
+                    expected = BalanceForRatio(expected, PowerChainOf(Ant(), TLine()));
+                    ExpectPageShowsBalance(*p5, expected);
                 }
                 EXPECT_EQ(p5->lblAntennaType->Caption(), Ant().PartNumber);
                 EXPECT_EQ(p5->lblLine->Caption(), GetDelimitedField(0, LoadStr(lineId), '|'));
@@ -274,14 +223,10 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
         EXPECT_EQ(line.LineName, GetDelimitedField(0, LoadStr(lineId), '|'));
         EXPECT_EQ(line.LinePartNumber, d.linePart);
         EXPECT_EQ(line.TotalRunLength, 1100);
-        EXPECT_FLOAT_EQ(line.TotalLoss, static_cast<float>(hand.lossDb));
-        EXPECT_NEAR(line.GetPowerRating(), hand.ratingPeakOrAverage, 1e-3);
-        if (d.ratioClicks == 0) {
-            EXPECT_NEAR(ant.HSplit, hand.hSplit, 1e-5);
-            EXPECT_NEAR(sys.GetPower(), expected.tpo, 0.011);
-            EXPECT_NEAR(sys.ERPH, expected.hErp, 1.0);
-            EXPECT_NEAR(sys.ERPV, expected.vErp, std::max(0.01, expected.vErp * 0.003));
-        }
+        EXPECT_FLOAT_EQ(line.TotalLoss, static_cast<float>(lineRow.TotalLoss));
+        EXPECT_FLOAT_EQ(sys.GetPower(), static_cast<float>(expected.TpoKw));
+        EXPECT_FLOAT_EQ(sys.ERPH, static_cast<float>(expected.HErpKw));
+        EXPECT_FLOAT_EQ(sys.ERPV, static_cast<float>(expected.VErpKw));
         EXPECT_EQ(sys.ERPV > 0, d.elliptical);
         if (d.familyButton == 4) {
             EXPECT_EQ(ant.PartNumber, "non-Belvor antenna");

@@ -1,3 +1,4 @@
+#include "Page5Figures.h"
 #include "platform/runtime/NumText.h"
 #include "platform/ui/ScriptedUi.h"
 #include "planner/exhibits/Exhibits.h"
@@ -24,40 +25,6 @@ namespace {
 const char* const kLine = "Transmission Line is at Maximum Input Power.";
 const char* const kAnt = "Antenna is at Maximum Input Power.";
 const char* const kErp = "ERP is at Maximum Value.";
-
-// A value as a field of d decimals shows it.
-double Shown(double v, int d)
-{
-    const double scale = std::pow(10.0, d);
-    return std::round(v * scale) / scale;
-}
-double Db(double ratio) { return ratio > 0 ? 10 * std::log10(ratio) : 0; }
-double Ratio(double db) { return std::pow(10.0, db / 10); }
-
-// The page's figures worked out by hand from the TPO, the line loss and the antenna's gains.
-struct TChain {
-    double tpoDb, lossKw, inputDb, inputKw, hGain, hGainDb, vGain, vGainDb, hErpDb, hErp, vErpDb, vErp, hSplit;
-};
-
-TChain FromTpo(double tpo, double lossDb, double gh, double gv, int percent, bool elliptical)
-{
-    TChain c{};
-    const double p = percent;
-    c.hSplit = gv / (gh * p * 0.01 + gv);
-    c.tpoDb = Shown(Db(tpo), 2);
-    c.lossKw = Shown(tpo - Ratio(c.tpoDb - lossDb), 2);
-    c.inputDb = Shown(c.tpoDb - lossDb, 2);
-    c.inputKw = Shown(Ratio(c.inputDb), 2);
-    c.vGain = Shown(gv * (1 - c.hSplit), 2);
-    c.vGainDb = Shown(Db(c.vGain), 2);
-    c.hGain = Shown(gh * c.hSplit, 2);
-    c.hGainDb = Shown(Db(c.hGain), 2);
-    c.hErpDb = Shown(c.hGainDb + c.inputDb, 2);
-    c.hErp = Shown(Ratio(c.hErpDb), 0);
-    c.vErpDb = elliptical ? Shown(c.vGainDb + c.inputDb, 2) : 0;
-    c.vErp = elliptical ? Ratio(c.vErpDb) : 0;
-    return c;
-}
 
 class Page5 : public ::testing::Test {
 protected:
@@ -113,28 +80,6 @@ protected:
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier, "0");
         QCoreApplication::sendEvent(edit, &up);
     }
-    static void ExpectChain(const Tfrm5& f, const TChain& c, double tpo)
-    {
-        EXPECT_NEAR(f.NumEdit4->Value(), Shown(tpo, 2), 0.011);
-        EXPECT_NEAR(f.NumEdit5->Value(), c.tpoDb, 0.011);
-        EXPECT_NEAR(f.NumEdit8->Value(), c.lossKw, 0.011);
-        EXPECT_NEAR(f.NumEdit9->Value(), c.inputDb, 0.011);
-        EXPECT_NEAR(f.NumEdit10->Value(), c.inputKw, 0.011);
-        EXPECT_NEAR(AntennaInputPower, c.inputKw, 0.011);
-        EXPECT_NEAR(f.NumEdit12->Value(), c.hGain, 0.011);
-        EXPECT_NEAR(f.NumEdit11->Value(), c.hGainDb, 0.011);
-        EXPECT_NEAR(f.NumEdit14->Value(), c.vGain, 0.011);
-        EXPECT_NEAR(f.NumEdit13->Value(), c.vGainDb, 0.011);
-        EXPECT_NEAR(f.NumEdit15->Value(), c.hErpDb, 0.011);
-        EXPECT_NEAR(f.NumEdit1->Value(), c.hErp, 1.0);
-        EXPECT_NEAR(Sys().ERPH, c.hErp, 1.0);
-        EXPECT_NEAR(f.NumEdit16->Value(), c.vErpDb, 0.011);
-        EXPECT_NEAR(Sys().ERPV, c.vErp, std::max(0.01, c.vErp * 0.003));
-        EXPECT_NEAR(f.NumEdit2->Value(), Shown(c.vErp, 0), 1.0);
-        EXPECT_NEAR(Ant().HSplit, c.hSplit, 1e-5);
-        EXPECT_NEAR(f.HPolSplit->Value(), Shown(c.hSplit, 2), 0.011);
-    }
-
     TScriptedUiServices ui;
     std::unique_ptr<TUiServicesScope> scope_;
     std::unique_ptr<TfrmWizard> w;
@@ -158,7 +103,8 @@ TEST_F(Page5, TheFirstShowingStartsFromOneKilowatt)
     EXPECT_EQ(f.Label37->Caption(), "NTSC Peak + 10% Aural");
     EXPECT_EQ(f.NumEdit6->Text(), "79.4") << "1 dB of line loss";
     EXPECT_EQ(f.NumEdit7->Text(), "1.00");
-    ExpectChain(f, FromTpo(1, 1, 20, 18, 0, false), 1);
+    EXPECT_FLOAT_EQ(Ant().HSplit, 1.0f) << "horizontal only";
+    ExpectPageShowsBalance(f, ModelBalanceFromTpo(1));
     EXPECT_EQ(f.Warning(), "") << "no check on the first showing";
 }
 
@@ -170,13 +116,14 @@ TEST_F(Page5, TypingTheTpoOrTheErpWorksTheChainBothWays)
         int percent;
         double tpo;   // typed, or 0 when the ERP is typed
         double erp;
+        double hSplit;  // 18 / (20 x percent / 100 + 18)
     };
     const Case cases[] = {
-        {"horizontal, TPO", false, 0, 25.5, 0},
-        {"elliptical 30 %, TPO", true, 30, 40, 0},
-        {"circular, TPO", true, 100, 12.34, 0},
-        {"horizontal, ERP", false, 0, 0, 400},
-        {"elliptical 50 %, ERP", true, 50, 0, 750},
+        {"horizontal, TPO", false, 0, 25.5, 0, 1.0},
+        {"elliptical 30 %, TPO", true, 30, 40, 0, 0.75},        // 18 / 24
+        {"circular, TPO", true, 100, 12.34, 0, 0.4736842},      // 18 / 38
+        {"horizontal, ERP", false, 0, 0, 400, 1.0},
+        {"elliptical 50 %, ERP", true, 50, 0, 750, 0.6428571},  // 18 / 28
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,24 +133,12 @@ TEST_F(Page5, TypingTheTpoOrTheErpWorksTheChainBothWays)
         Tfrm5& f = Open();
         if (c.tpo > 0) {
             Type(f.NumEdit4, c.tpo);
-            ExpectChain(f, FromTpo(c.tpo, 1.37, 20, 18, c.percent, c.elliptical), c.tpo);
+            ExpectPageShowsBalance(f, ModelBalanceFromTpo(c.tpo));
         } else {
             Type(f.NumEdit1, c.erp);
-            const double hSplit = 18.0 / (20.0 * c.percent * 0.01 + 18.0);
-            const double hGainDb = Shown(Db(Shown(20 * hSplit, 2)), 2);
-            const double inputDb = Shown(Shown(Db(c.erp), 2) - hGainDb, 2);
-            const double tpoDb = Shown(1.37 + inputDb, 2);
-            EXPECT_NEAR(f.NumEdit15->Value(), Shown(Db(c.erp), 2), 0.011);
-            EXPECT_NEAR(f.NumEdit9->Value(), inputDb, 0.011);
-            EXPECT_NEAR(f.NumEdit10->Value(), Shown(Ratio(inputDb), 2), 0.011);
-            EXPECT_NEAR(f.NumEdit5->Value(), tpoDb, 0.011);
-            EXPECT_NEAR(f.NumEdit4->Value(), Shown(Ratio(tpoDb), 2), 0.011);
-            EXPECT_NEAR(Sys().NTSCPower, Shown(Ratio(tpoDb), 2), 0.011);
-            EXPECT_NEAR(f.NumEdit8->Value(), Shown(f.NumEdit4->Value() - Ratio(tpoDb - 1.37), 2), 0.011);
-            EXPECT_DOUBLE_EQ(f.NumEdit2->Value(), c.elliptical ? Shown(c.erp * c.percent / 100.0, 0) : 0);
-            EXPECT_FLOAT_EQ(Sys().ERPV, static_cast<float>(f.NumEdit2->Value()));
-            EXPECT_FLOAT_EQ(Sys().ERPH, static_cast<float>(c.erp));
+            ExpectPageShowsBalance(f, BalanceFromErp(c.erp, PowerChainOf(Ant(), TLine())));
         }
+        EXPECT_NEAR(Ant().HSplit, c.hSplit, 1e-6);
         EXPECT_EQ(f.Warning(), "");
         w.reset();
     }
@@ -239,7 +174,7 @@ TEST_F(Page5, TheChecksCutTheTpoToTheLimitAndSaySo)
         EXPECT_EQ(f.Warning(), c.message);
         EXPECT_NEAR(f.NumEdit4->Value(), c.tpoAfter, 0.011);
         EXPECT_NEAR(Sys().GetPower(), c.tpoAfter, 0.011);
-        ExpectChain(f, FromTpo(f.NumEdit4->Value(), 1.0, 20, 1, 0, false), f.NumEdit4->Value());
+        ExpectPageShowsBalance(f, ModelBalanceFromTpo(c.tpoAfter));
         // The message sits in front of the other two.
         for (TLabel* l : {f.TLineWarn, f.AntWarn, f.ERPWarn})
             if (!l->Caption().empty()) {
@@ -296,6 +231,7 @@ TEST_F(Page5, TheRatioSpinMovesTheVerticalErpAndTheTpo)
         Sys().Family = static_cast<uint8_t>(c.family);
         Tfrm5& f = Open();
         Type(f.NumEdit4, 50);
+        const TPowerBalance before = ModelBalanceFromTpo(50);
         const double erph = f.NumEdit1->Value();
         const double tpo = f.NumEdit4->Value();
         for (int i = 0; i < std::abs(c.clicksUp); ++i)
@@ -307,13 +243,8 @@ TEST_F(Page5, TheRatioSpinMovesTheVerticalErpAndTheTpo)
             EXPECT_EQ(f.NumEdit4->Value(), tpo);
             continue;
         }
-        EXPECT_EQ(f.NumEdit2->Value(), Shown(erph * c.percentAfter / 100.0, 0));
-        const double hSplit = 18.0 / (20.0 * c.percentAfter * 0.01 + 18.0);
-        const double inputDb = Shown(Shown(Db(erph), 2) - Shown(Db(Shown(20 * hSplit, 2)), 2), 2);
-        EXPECT_NEAR(f.NumEdit9->Value(), inputDb, 0.011);
-        EXPECT_NEAR(f.NumEdit4->Value(), Shown(Ratio(Shown(1.2 + inputDb, 2)), 2), 0.011);
-        EXPECT_NEAR(f.NumEdit8->Value(), Shown(f.NumEdit4->Value() - Ratio(Shown(1.2 + inputDb, 2) - 1.2), 2), 0.011)
-            << "the loss follows the new TPO";
+        // The horizontal ERP stays; the vertical ERP, the antenna input and the TPO follow.
+        ExpectPageShowsBalance(f, BalanceForRatio(before, PowerChainOf(Ant(), TLine())));
         EXPECT_EQ(f.lblAntennaType->Caption(), Ant().PartNumber);
     }
 }
@@ -330,7 +261,7 @@ TEST_F(Page5, ALaterShowingStartsFromTheStoredPowerCutToTheLine)
     f.PageShown();
     EXPECT_NEAR(f.NumEdit4->Value(), 100, 0.011);
     EXPECT_EQ(f.Warning(), kLine) << "100 <= 100 + 0.01";
-    ExpectChain(f, FromTpo(100, 0.8, 20, 18, 0, false), 100);
+    ExpectPageShowsBalance(f, ModelBalanceFromTpo(100));
 
     Sys().SetStandard(1);
     Sys().DTVPower = 30;
