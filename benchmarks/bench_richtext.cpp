@@ -2,13 +2,18 @@
 // paragraphs, at its start and in its middle: the cost of a rectangle must not grow with the
 // text's length (only what the rectangle takes is laid out). Bound: a few milliseconds a
 // rectangle at either length. Reading the text is timed apart (once per text).
+// A recorded report whose pages carry one paragraph of 200,000 characters, a rectangle a page,
+// played page after page as a viewer does: the paragraph is laid out once for the report, not
+// once a rectangle. Bound: the whole report under 1 s.
 #include "BenchQt.h"
 #include "report/output/RpxFile.h"
 #include "report/rtf/qt/RpxRtfDraw.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,68 @@ void BM_DrawOneRectangle(benchmark::State& state)
 }
 BENCHMARK(BM_DrawOneRectangle)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// One paragraph of words, 200,000 characters long (the longest a recorded page draws).
+std::string OneLongParagraph()
+{
+    std::string words;
+    for (int i = 0; words.size() < size_t(TRpxRtfDraw::kMaxParagraphLength) - 16; ++i)
+        words += "word" + std::to_string(i % 97) + (i % 11 == 10 ? ", " : " ");
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs20 " + words + "\\par}";
+}
+
+void BM_ReportOfOneLongParagraph(benchmark::State& state)
+{
+    InstallRpxRtfDraw();
+    const std::string rtf = OneLongParagraph();
+    const std::vector<uint8_t> bytes(rtf.begin(), rtf.end());
+    const TRpxRect rect{48, 48, 48 + 720, 48 + 300};   // a band of a page
+    // Where each page's rectangle starts, as the report found it while it ran.
+    std::vector<int32_t> firsts;
+    {
+        TRpxRtfDraw d;
+        d.LoadFromBytes(bytes.data(), bytes.size());
+        TRpxRecordingDevice dc;
+        d.SetDC(&dc);
+        d.ResolutionX = d.ResolutionY = 96;
+        d.Rect = rect;
+        while (d.NextChar < d.TextLengthOf()) {
+            firsts.push_back(d.NextChar);
+            d.Draw();
+            if (d.NextChar <= firsts.back()) break;
+        }
+    }
+    TRpxRpxFile doc;
+    doc.BeginRecording();
+    TRpxFont font;
+    font.Name = "Arial";
+    font.Size = 10;
+    for (size_t page = 0; page < firsts.size(); ++page) {
+        if (page > 0) doc.RecordNewPage();
+        doc.RecordFont(font);
+        doc.WriteCode(rcRichText);
+        doc.WriteI32(firsts[page]);
+        doc.WriteRect(rect);
+        doc.WriteByte(0);
+        doc.WriteI32(-1);
+        doc.WriteI32(-1);
+        doc.WriteBlob(bytes);
+    }
+    doc.EndRecording();
+    int64_t texts = 0;
+    for (auto _ : state) {
+        // A new text each time round: nothing laid out in an earlier round is drawn again.
+        RpxRichTextRenderer(*std::make_unique<TRpxRecordingDevice>(), TRpxRichText{});
+        for (int page = 1; page <= static_cast<int>(firsts.size()); ++page) {
+            TRpxRecordingDevice dc;
+            doc.PlayPage(dc, page);
+            texts += static_cast<int64_t>(dc.Count("text"));
+        }
+    }
+    state.counters["pages"] = static_cast<double>(firsts.size());
+    state.counters["texts"] = benchmark::Counter(static_cast<double>(texts), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ReportOfOneLongParagraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ReadText(benchmark::State& state)
 {

@@ -129,6 +129,22 @@ bool Separator(QChar ch) { return ch == QChar('\t') || ch == QChar(QChar::LineSe
 
 }  // namespace
 
+// What one Draw laid out, kept for the next: the slice of the text from From up to End (or
+// fewer paragraphs, as many as filled the rectangle), and what it was laid out for.
+struct TRpxRtfDraw::TLaidOut {
+    Layout Text;
+    int From = 0, End = 0;
+    bool ReachesEnd = false;   // nothing of [From, End) is left out
+    qreal Tall = 0;
+    int ResolutionX = 0, ResolutionY = 0, Width = 0;
+    TRpxFont Font;
+    bool UseFont = false;
+};
+
+TRpxRtfDraw::TRpxRtfDraw() { Reset(); }
+
+TRpxRtfDraw::~TRpxRtfDraw() = default;
+
 void TRpxRtfDraw::Reset()
 {
     NextChar = 0;
@@ -136,6 +152,7 @@ void TRpxRtfDraw::Reset()
     TextLength = 0;
     doc_ = {};
     starts_.clear();
+    laidOut_.reset();
     ResolutionX = ResolutionY = 0;
     RangeStart = RangeEnd = -1;
     UseFont = false;
@@ -147,6 +164,7 @@ bool TRpxRtfDraw::LoadFromBytes(const uint8_t* data, size_t size)
     NextChar = 0;
     TextLength = 0;
     starts_.clear();
+    laidOut_.reset();
     tooLong_ = false;
     try {
         doc_ = ReadRtf(data, size);
@@ -185,6 +203,38 @@ bool TRpxRtfDraw::LoadFromStream(TStream& stream)
     return LoadFromBytes(bytes.data(), bytes.size());
 }
 
+namespace {
+
+// Where drawing from the character `at` starts in a slice laid out from an earlier character:
+// the block, its line and how far down that line lies. Only where a slice cut at `at` would lay
+// out the same lines: at the slice's start, at a paragraph's start, or at a wrapped line of a
+// paragraph whose first line is not indented (a slice's first line is indented afresh). The
+// first line of a slice has no space above it, wherever it starts. Nothing (false) otherwise.
+bool ResumeAt(const TRtfDocument& d, QTextDocument& doc, int at, QTextBlock& block, int& line, qreal& offset)
+{
+    if (at == 0) {
+        block = doc.begin();
+        line = 0;
+        offset = 0;
+        return true;
+    }
+    if (at < 0 || at >= doc.characterCount() - 1) return false;
+    block = doc.findBlock(at);
+    if (!block.isValid()) return false;
+    const int paragraph = block.blockFormat().intProperty(kParagraphIndex);
+    if (paragraph < 0 || static_cast<size_t>(paragraph) >= d.Paragraphs.size()) return false;
+    const int inBlock = at - block.position();
+    if (inBlock > 0 && d.Paragraphs[static_cast<size_t>(paragraph)].Format.FirstIndent != 0) return false;
+    const QTextLayout* tl = block.layout();
+    const QTextLine l = tl->lineForTextPosition(inBlock);
+    if (!l.isValid() || l.textStart() != inBlock) return false;
+    line = l.lineNumber();
+    offset = tl->position().y() + l.y();
+    return true;
+}
+
+}  // namespace
+
 void TRpxRtfDraw::Draw()
 {
     if (!DC || NextChar >= TextLengthOf()) return;
@@ -197,24 +247,50 @@ void TRpxRtfDraw::Draw()
     const int from = std::max({NextChar, RangeStart, 0});
     const int end = RangeEnd < 0 ? TextLength : std::min(RangeEnd, TextLength);
     if (width <= 0 || height <= 0 || from >= end) return;
-
-    // Only what the rectangle can take is laid out: from the paragraph holding the first
-    // character, twice as many paragraphs each time, until they are taller than the rectangle
-    // or reach the end. A long text costs what one rectangle of it costs, not all of it.
     if (starts_.empty()) return;
-    const size_t first = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) - starts_.begin()) - 1;
-    const int base = starts_[first];
-    std::unique_ptr<Layout> layout;
-    for (size_t count = 1;; count *= 2) {
-        const size_t last = std::min(doc_.Paragraphs.size(), first + count);
-        layout = std::make_unique<Layout>();
-        Build(*layout, doc_, first, last, Font, UseFont, resX, resY);
-        Slice(layout->Doc, from - base, end - base);
-        layout->Doc.setTextWidth(width);
-        const qreal tall = layout->Doc.documentLayout()->documentSize().height();
-        if (last == doc_.Paragraphs.size() || starts_[last] >= end || tall > height) break;
+
+    // The slice laid out for the last rectangle serves this one when it was laid out alike and
+    // reaches below this rectangle (or to the end of the text).
+    QTextBlock startBlock;
+    int startLine = 0;
+    qreal offset = 0;
+    TLaidOut* kept = laidOut_.get();
+    const bool reuse = kept && kept->ResolutionX == resX && kept->ResolutionY == resY && kept->Width == width &&
+                       kept->UseFont == UseFont && kept->Font == Font && kept->End == end && from >= kept->From &&
+                       ResumeAt(doc_, kept->Text.Doc, from - kept->From, startBlock, startLine, offset) &&
+                       (kept->ReachesEnd || kept->Tall - offset > height);
+    if (!reuse) {
+        // Only what the rectangle can take is laid out: from the paragraph holding the first
+        // character, twice as many paragraphs each time, until they are taller than the
+        // rectangle or reach the end. A long text costs what one rectangle of it costs.
+        laidOut_.reset();
+        const size_t first = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) - starts_.begin()) - 1;
+        const int base = starts_[first];
+        std::unique_ptr<TLaidOut> layout;
+        for (size_t count = 1;; count *= 2) {
+            const size_t last = std::min(doc_.Paragraphs.size(), first + count);
+            layout = std::make_unique<TLaidOut>();
+            Build(layout->Text, doc_, first, last, Font, UseFont, resX, resY);
+            Slice(layout->Text.Doc, from - base, end - base);
+            layout->Text.Doc.setTextWidth(width);
+            layout->Tall = layout->Text.Doc.documentLayout()->documentSize().height();
+            layout->ReachesEnd = last == doc_.Paragraphs.size() || starts_[last] >= end;
+            if (layout->ReachesEnd || layout->Tall > height) break;
+        }
+        layout->From = from;
+        layout->End = end;
+        layout->ResolutionX = resX;
+        layout->ResolutionY = resY;
+        layout->Width = width;
+        layout->Font = Font;
+        layout->UseFont = UseFont;
+        laidOut_ = std::move(layout);
+        kept = laidOut_.get();
+        startBlock = kept->Text.Doc.begin();
+        startLine = 0;
+        offset = 0;
     }
-    QTextDocument& doc = layout->Doc;
+    const Layout& layout = kept->Text;
 
     const int saved = dc.SaveDC();
     dc.SetTextAlign(TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
@@ -225,18 +301,18 @@ void TRpxRtfDraw::Draw()
         int Top, Bottom;
     };
     std::vector<Drawn> drawn;
-    int next = end - from;   // in the slice: the first character not drawn
+    int next = end - kept->From;   // in the slice: the first character not drawn
     bool full = false;
-    for (QTextBlock block = doc.begin(); block.isValid() && !full; block = block.next()) {
-        if (block != doc.begin() && block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+    for (QTextBlock block = startBlock; block.isValid() && !full; block = block.next()) {
+        if (block != startBlock && block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
             next = block.position();
             break;
         }
         const QTextLayout* tl = block.layout();
         const QPointF origin = tl->position();
-        for (int li = 0; li < tl->lineCount(); ++li) {
+        for (int li = block == startBlock ? startLine : 0; li < tl->lineCount(); ++li) {
             const QTextLine line = tl->lineAt(li);
-            const qreal top = origin.y() + line.y();
+            const qreal top = origin.y() + line.y() - offset;
             if (top + line.height() > height) {
                 next = block.position() + line.textStart();
                 full = true;
@@ -251,8 +327,8 @@ void TRpxRtfDraw::Draw()
                 const int a = std::max(fs, lineStart), b = std::min(fs + static_cast<int>(text.size()), lineEnd);
                 if (a >= b) continue;
                 const int fontIndex = fr.charFormat().intProperty(kFontIndex);
-                if (fontIndex < 0 || static_cast<size_t>(fontIndex) >= layout->Fonts.size()) continue;
-                const TRpxLogFont& font = layout->Fonts[static_cast<size_t>(fontIndex)];
+                if (fontIndex < 0 || static_cast<size_t>(fontIndex) >= layout.Fonts.size()) continue;
+                const TRpxLogFont& font = layout.Fonts[static_cast<size_t>(fontIndex)];
                 dc.SelectFont(font);
                 dc.SetTextColor(font.Color);
                 for (int k = a; k < b;) {
@@ -300,7 +376,7 @@ void TRpxRtfDraw::Draw()
         i = j;
     }
     dc.RestoreDC(saved);
-    NextChar = from + next;
+    NextChar = kept->From + next;
 }
 
 TRpxRect MulDivRect(const TRpxRect& r, int dx, int dy, int mx, int my)

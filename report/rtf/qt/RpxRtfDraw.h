@@ -2,7 +2,9 @@
 // our RTF reader, laid out with Qt's text document at the given resolution, and drawn line
 // by line with the device's own text and line operations, so that it lands on printers,
 // page images and recording devices alike. Drawing stops at the first line that does not
-// fit (or at a page break) and NextChar tells where the next rectangle continues.
+// fit (or at a page break) and NextChar tells where the next rectangle continues. What was
+// laid out is kept for the next rectangle: a text continued over many rectangles, or a page
+// drawn again, is laid out once as long as its width, resolution and font stay.
 #pragma once
 
 #include "report/output/RpxObjects.h"
@@ -11,11 +13,15 @@
 #include "platform/runtime/Classes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TRpxRtfDraw {
 public:
-    TRpxRtfDraw() { Reset(); }
+    TRpxRtfDraw();
+    ~TRpxRtfDraw();
+    TRpxRtfDraw(const TRpxRtfDraw&) = delete;
+    TRpxRtfDraw& operator=(const TRpxRtfDraw&) = delete;
 
     // The default font of text that names none (and of all text with UseFont).
     void SetFont(const TRpxFont& font) { Font = font; }
@@ -50,7 +56,9 @@ public:
     bool UseFont = false;
 
 private:
+    struct TLaidOut;
     TRtfDocument doc_;
+    std::unique_ptr<TLaidOut> laidOut_;   // the last text laid out, for the next rectangle
     std::vector<int32_t> starts_;   // the first character of each paragraph
     bool tooLong_ = false;
 };

@@ -9,6 +9,9 @@
 
 #include <QFontMetrics>
 
+#include <tuple>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -406,4 +409,76 @@ TEST(RtfDraw, AParagraphTooLongToLayOutIsRefused)
         EXPECT_EQ(read, length <= TRpxRtfDraw::kMaxParagraphLength) << length;
         EXPECT_EQ(d.TextLengthOf() > 0, read) << length;
     }
+}
+
+// A text drawn rectangle after rectangle by one drawer (as a page's player does, keeping what it
+// laid out for the next rectangle) draws exactly what a drawer new to the text draws from the
+// same character: the same calls at the same places, and the same place to go on from. Long
+// paragraphs continue mid-paragraph; an indented or spaced first line starts each rectangle
+// afresh; centred and boxed paragraphs, page breaks, ranges and a printer's taller rectangle.
+TEST(RtfDraw, EachRectangleDrawsWhatAFreshDrawerDraws)
+{
+    std::string words;
+    for (int i = 0; words.size() < 6000; ++i) words += "word" + std::to_string(i % 37) + (i % 7 == 6 ? ", " : " ");
+    std::string spaced;
+    for (int i = 0; i < 60; ++i) spaced += "p" + std::to_string(i) + (i % 4 ? " a line\\par " : " " + words.substr(0, 200) + "\\par ");
+    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
+    struct Case {
+        std::string Name, Rtf;
+        int RangeStart = -1, RangeEnd = -1;
+    };
+    const std::vector<Case> cases = {
+        {"long", head + "\\fs20 " + words + "\\par}"},
+        {"indented", head + "\\fi720\\li360\\ri200\\sa120\\fs20 " + words + "\\par}"},
+        {"spaced", head + "\\sb240\\fs20 " + words + "\\par}"},
+        {"spaced paragraphs", head + "\\sb160\\fs20 " + spaced + "}"},
+        {"mixed", head + "\\fs20 short\\par\\qc\\fs28 " + words.substr(0, 1500) + "\\par\\pard\\box\\brdrs " + words.substr(0, 900) +
+                      "\\par\\pard\\sb200 after\\par\\page\\tx1440\\tqr\\tx5000 a\\tab b\\tab c\\par\\fs20 " + words.substr(0, 2500) + "\\par}"},
+        {"range", head + "\\fs20 " + words + "\\par}", 777, 4100},
+    };
+    TRpxDeviceInfo screen;
+    for (const auto& c : cases)
+        for (const auto& [info, resolution, rect] :
+             {std::tuple{screen, 96, TRpxRect{10, 20, 410, 140}}, std::tuple{screen, 96, TRpxRect{0, 0, 700, 31}},
+              std::tuple{Printer600(), 600, TRpxRect{0, 0, 3000, 300}}}) {
+            const std::string where = c.Name + " at " + std::to_string(resolution) + " dpi, " + std::to_string(rect.Bottom - rect.Top) + " high";
+            const auto setUp = [&](TRpxRtfDraw& d) {
+                d.ResolutionX = d.ResolutionY = resolution;
+                d.Rect = rect;
+                d.RangeStart = c.RangeStart;
+                d.RangeEnd = c.RangeEnd;
+            };
+            // Draws from a character: the calls made and where the text goes on.
+            const auto draw = [&](TRpxRtfDraw& d, int from) {
+                TRpxRecordingDevice dc(info);
+                d.SetDC(&dc);
+                d.NextChar = from;
+                d.Draw();
+                return std::pair{dc.Calls, d.NextChar};
+            };
+            const auto drawFresh = [&](int from) {
+                TRpxRtfDraw fresh;
+                fresh.LoadFromBytes(reinterpret_cast<const uint8_t*>(c.Rtf.data()), c.Rtf.size());
+                setUp(fresh);
+                return draw(fresh, from);
+            };
+            TRpxRtfDraw kept;
+            ASSERT_TRUE(kept.LoadFromBytes(reinterpret_cast<const uint8_t*>(c.Rtf.data()), c.Rtf.size()));
+            setUp(kept);
+            int rectangles = 0;
+            for (int from = 0; from < kept.TextLengthOf() && rectangles < 400; ++rectangles) {
+                if (rectangles % 3 == 1) {
+                    // Now and then from within a line, as a recorded range may start.
+                    const int within = std::min(from + 3, kept.TextLengthOf() - 1);
+                    ASSERT_EQ(draw(kept, within), drawFresh(within)) << where << ", from within a line at " << within;
+                }
+                const auto drawn = draw(kept, from);
+                ASSERT_EQ(drawn, drawFresh(from)) << where << ", rectangle " << rectangles << " from " << from;
+                // Drawn again from the same place, as a repainted page is.
+                ASSERT_EQ(draw(kept, from), drawn) << where << ", repainted from " << from;
+                if (drawn.second <= from) break;   // a line taller than the rectangle
+                from = drawn.second;
+            }
+            EXPECT_GE(rectangles, 2) << where;
+        }
 }
