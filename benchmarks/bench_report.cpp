@@ -3,11 +3,12 @@
 // Prints pages per second, the peak resident memory of the process and how much of the
 // record stream stays in memory (the rest spills to the temporary file). Beside the player,
 // Qt's QTextDocument draws the same text onto the same page images on the same one thread,
-// and the ratio of the two medians is printed.
+// drawing alone on both sides, and the ratio of the two medians per page drawn is printed.
 #include "BenchQt.h"
 #include "report/output/RpxOutput.h"
 #include "report/output/qt/RpxPainterDevice.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -111,11 +112,13 @@ double Median(std::vector<double> v)
 }
 
 // Both sides draw the 1,000 pages' text onto an 816 x 1056 page image (96 pixels per inch,
-// white, no antialiasing) on this one thread; five runs each, alternating, medians compared.
-// The player decodes the recorded records and places each line where it was recorded; Qt
-// builds a QTextDocument of the same lines (heading 12 pt bold, body 9 pt Arial), lays it out
-// and draws it. What could not be made equal: Qt places the lines by its own line spacing
-// rather than at recorded positions, and the player also draws the six rules of each page.
+// white, no antialiasing) on this one thread; five runs each, alternating, medians compared per
+// page drawn. Drawing alone on both sides: the player decodes the recorded records of a page
+// and draws them (reading the records is how it draws); Qt's side draws QTextDocuments of the
+// same lines (heading 12 pt bold, body 9 pt Arial), built and laid out before the clock starts.
+// What could not be made equal, printed beside the ratio: Qt places the lines by its own line
+// spacing rather than at recorded positions, and the player also draws the six rules of each
+// page.
 void BM_PlayReportBesideQt(benchmark::State& state)
 {
     static const auto doc = RecordReport();
@@ -126,6 +129,22 @@ void BM_PlayReportBesideQt(benchmark::State& state)
     QFont heading = body;
     heading.setPixelSize(16);
     heading.setBold(true);
+    std::vector<std::unique_ptr<QTextDocument>> texts;
+    for (int page = 1; page <= kPages; ++page) {
+        auto text = std::make_unique<QTextDocument>();
+        text->setUndoRedoEnabled(false);
+        text->setDocumentMargin(72);
+        QTextCursor cursor(text.get());
+        const auto lines = PageLines(page);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) cursor.insertBlock();
+            QTextCharFormat format;
+            format.setFont(i == 0 ? heading : body);
+            cursor.insertText(QString::fromStdString(lines[i]), format);
+        }
+        text->documentLayout()->documentSize();   // laid out now, not while drawing
+        texts.push_back(std::move(text));
+    }
     auto seconds = [](auto work) {
         const auto start = std::chrono::steady_clock::now();
         work();
@@ -145,28 +164,20 @@ void BM_PlayReportBesideQt(benchmark::State& state)
             qt.push_back(seconds([&] {
                 QImage image(816, 1056, QImage::Format_RGB32);
                 QPainter painter(&image);
-                for (int page = 1; page <= kPages; ++page) {
+                for (const auto& text : texts) {
                     painter.fillRect(image.rect(), Qt::white);
-                    QTextDocument text;
-                    text.setDocumentMargin(72);
-                    QTextCursor cursor(&text);
-                    const auto lines = PageLines(page);
-                    for (size_t i = 0; i < lines.size(); ++i) {
-                        if (i > 0) cursor.insertBlock();
-                        QTextCharFormat format;
-                        format.setFont(i == 0 ? heading : body);
-                        cursor.insertText(QString::fromStdString(lines[i]), format);
-                    }
-                    text.drawContents(&painter);
+                    text->drawContents(&painter);
                 }
                 painter.end();
                 benchmark::DoNotOptimize(image);
             }));
         }
     }
-    state.counters["player_ms"] = Median(ours) * 1e3;
-    state.counters["qt_ms"] = Median(qt) * 1e3;
-    state.counters["player_vs_qt"] = Median(ours) / Median(qt);
+    const double perPageOurs = Median(ours) / kPages, perPageQt = Median(qt) / double(texts.size());
+    state.counters["player_ms_per_page"] = perPageOurs * 1e3;
+    state.counters["qt_ms_per_page"] = perPageQt * 1e3;
+    state.counters["player_vs_qt"] = perPageOurs / perPageQt;
+    state.SetLabel("drawing alone, per page; not equal: Qt spaces lines itself, the player also draws 6 rules a page");
 }
 BENCHMARK(BM_PlayReportBesideQt)->Unit(benchmark::kMillisecond)->Iterations(1);
 
