@@ -6,6 +6,7 @@
 #include "launcher/graphics/QVConst.h"
 #include "launcher/graphics/QvGIF.h"
 #include "launcher/uMain.h"
+#include "platform/ui/StartupProbe.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -55,6 +56,7 @@ bool StartTasklander(const std::function<void(int ms)>& wait)
     if (wait) wait(500);
     else ServeFor(500);
     Application->CreateForm(frmMainForm);
+    InstallFirstPaintProbe(frmMainForm);
     Application->CreateForm(frmAbout);
     splash->hide();
     splash.reset();

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPixmap>
 
 #include <memory>
+#include <unordered_map>
 
 bool ShellRun(const std::string& FileName, const std::string& Parameters, const std::string& Directory,
               std::string* why)
@@ -56,19 +58,24 @@ bool TToolItem::Execute(std::string* why) const { return ShellRun(FullPath, Para
 
 namespace {
 
-// The picture beside the executable with its base name, else the desktop's icon for its type.
-QIcon ToolIcon(const std::string& fullPath)
+// The picture beside the executable with its base name, else the desktop's icon for its type,
+// made once for each type: the tools of one type share it (a catalogue of thousands of tools
+// holds a handful of icons, not one each). The executable is a file (see LoadTools).
+QIcon ToolIcon(const std::string& fullPath, const QFileInfo& file, std::unordered_map<QString, QIcon>& typeIcons)
 {
     for (const char* ext : {".png", ".ico"}) {
         QPixmap picture;
         if (picture.load(QFile::decodeName(QByteArray::fromStdString(ChangeFileExt(fullPath, ext))))) return QIcon(picture);
     }
-    return QFileIconProvider().icon(QFileInfo(QFile::decodeName(QByteArray::fromStdString(fullPath))));
+    const QString type = QMimeDatabase().mimeTypeForFile(file).name() + (file.isSymLink() ? "/link" : "");
+    const auto known = typeIcons.find(type);
+    if (known != typeIcons.end()) return known->second;
+    return typeIcons.emplace(type, QFileIconProvider().icon(file)).first->second;
 }
 
-std::string ShortDateOf(const std::string& fileName)
+std::string ShortDateOf(const QFileInfo& file)
 {
-    const QDate d = QFileInfo(QFile::decodeName(QByteArray::fromStdString(fileName))).lastModified().date();
+    const QDate d = file.lastModified().date();
     return DateToStr(EncodeDate(d.year(), d.month(), d.day()));
 }
 
@@ -120,6 +127,7 @@ void TToolList::LoadTools()
     }
     TStringList keys;
     reg->ReadSections(keys);
+    std::unordered_map<QString, QIcon> typeIcons;
     for (int k = 0; k < keys.Count(); ++k) {
         TStringList values;
         reg->ReadSectionValues(keys[k], values);
@@ -127,7 +135,8 @@ void TToolList::LoadTools()
         if (!FileExists(fullPath)) continue;
         TToolItem* tool = AddTool(keys[k]);
         tool->FullPath = fullPath;
-        const QIcon icon = ToolIcon(fullPath);
+        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(fullPath)));
+        const QIcon icon = ToolIcon(fullPath, file, typeIcons);
         if (icon.isNull()) continue;  // listed, but in no group: never shown
         tool->Icon = icon;
         tool->Parameters = values.Values("Parameters");
@@ -137,7 +146,7 @@ void TToolList::LoadTools()
         tool->MenuCaption = values.Values("MenuCaption");
         tool->Group = TitleCase(values.Values("Group"));
         tool->AddtlGroups = TitleCase(values.Values("AddtlGroups"));
-        tool->Created = ShortDateOf(fullPath);
+        tool->Created = ShortDateOf(file);
         tool->Modified = false;
         AddGroups(tool->Group);
     }

@@ -3,6 +3,11 @@
 #include "launcher/mod_Tool.h"
 #include "platform/services/Registry.h"
 
+#include <QFileIconProvider>
+#include <QFileInfo>
+
+#include <tuple>
+
 TEST(TitleCase, NormalisesGroupLists)
 {
     struct Case { const char* in; const char* out; };
@@ -132,6 +137,34 @@ TEST_F(Catalogue, LoadsEveryFieldAndSkipsMissingExecutables)
     EXPECT_FALSE(t->Icon.isNull());  // the desktop's icon for the file type
     EXPECT_FALSE(t->Created.empty());
     EXPECT_EQ(Joined(list.Groups), "Broadcast Tools");
+}
+
+// Tools without a picture of their own show the desktop's icon for their file's type; the
+// tools of one type share one icon (a catalogue of thousands holds a few icons, not thousands),
+// and a tool with its own picture keeps it.
+TEST_F(Catalogue, ToolsOfOneTypeShareTheDesktopIconOfTheType)
+{
+    std::string text;
+    for (const auto& [key, exe, own] : {std::tuple{"A", "a.sh", false}, std::tuple{"B", "b.sh", false},
+                                        std::tuple{"C", "c.txt", false}, std::tuple{"D", "d.txt", false},
+                                        std::tuple{"E", "e.sh", true}}) {
+        const std::string path = MakeTool(key, exe, own);
+        text += std::string("[Software\\Belvor\\") + key + "]\nPath=" + path + "\nExeName=" + exe + "\nGroup=G\n";
+    }
+    WriteText(registry, text);
+    TToolList list;
+    Load(list);
+    ASSERT_EQ(list.Count(), 5);
+    const auto tool = [&](const char* key) { return list.GetTool(list.IndexOf(key)); };
+    const auto image = [](const QIcon& icon) { return icon.pixmap(32).toImage(); };
+    for (const char* key : {"A", "B", "C", "D"}) {
+        SCOPED_TRACE(key);
+        const QIcon desktop = QFileIconProvider().icon(QFileInfo(QString::fromStdString(tool(key)->FullPath)));
+        EXPECT_EQ(image(tool(key)->Icon), image(desktop));
+    }
+    EXPECT_EQ(tool("A")->Icon.cacheKey(), tool("B")->Icon.cacheKey());
+    EXPECT_EQ(tool("C")->Icon.cacheKey(), tool("D")->Icon.cacheKey());
+    EXPECT_EQ(image(tool("E")->Icon).pixelColor(16, 16), QColor(255, 0, 0));
 }
 
 TEST_F(Catalogue, FillListViewShowsTheToolsOfOneGroup)
