@@ -95,65 +95,67 @@ int32_t TAzPats::SlotColor(int n)
     return colors[std::clamp(n, 1, kComparisonSlots) - 1];
 }
 
-TAzPats::TAzPats(QWidget* owner) : TForm(owner)
+TAzPats::TAzPats(QWidget* owner, TFormBuild when) : TForm(owner)
 {
-    setupUi(this);
-    setFixedSize(size());
     InstallPlotMessages();
-    RadioGroup3->SetItems(Strings({"VHF H-Pol (Zorvan)", "VHF V-Pol (Zorvan)", "UHF H-Pol (Zorvan)",
-                                   "UHF V-Pol (Zorvan)", "Zek-series H-Pol", "Zek-series V-Pol"}));
-    RadioGroup3->SetColumns(2);
-    RadioGroup3->SetItemIndex(kDefaultType);
-    RadioGroup1->SetItems(Strings({"Relative Field", "Decibel"}));
-    RadioGroup1->SetColumns(2);
-    RadioGroup1->SetItemIndex(0);
-    RadioGroup2->SetItems(Strings({"Print Graph", "Print Data (single pattern only)",
-                                   "Print to Disk (single pattern only)", "Create PDF File"}));
-    RadioGroup2->SetItemIndex(0);
-    for (TRadioGroup* g : {RadioGroup1, RadioGroup2, RadioGroup3}) CompactRadioGroup(g);
-    EmptySelectedLines();
+    Build(when, [this] {
+        setupUi(this);
+        setFixedSize(size());
+        RadioGroup3->SetItems(Strings({"VHF H-Pol (Zorvan)", "VHF V-Pol (Zorvan)", "UHF H-Pol (Zorvan)",
+                                       "UHF V-Pol (Zorvan)", "Zek-series H-Pol", "Zek-series V-Pol"}));
+        RadioGroup3->SetColumns(2);
+        RadioGroup3->SetItemIndex(kDefaultType);
+        RadioGroup1->SetItems(Strings({"Relative Field", "Decibel"}));
+        RadioGroup1->SetColumns(2);
+        RadioGroup1->SetItemIndex(0);
+        RadioGroup2->SetItems(Strings({"Print Graph", "Print Data (single pattern only)",
+                                       "Print to Disk (single pattern only)", "Create PDF File"}));
+        RadioGroup2->SetItemIndex(0);
+        for (TRadioGroup* g : {RadioGroup1, RadioGroup2, RadioGroup3}) CompactRadioGroup(g);
+        EmptySelectedLines();
 
-    images_ = {Image0, Image1, Image2, Image3, Image4};
-    for (int n = 1; n <= kComparisonSlots; ++n) {
-        // The trace layers let the grid and the other traces show through their white.
-        TBitmap& b = images_[n]->Picture();
-        b.SetTransparent(true);
-        b.SetTransparentColor(clWhite);
-        ClearImage(b);
-    }
-    PDFImage->SetPictureSize(kPdfWidth, kPdfHeight);
-    PDFImage->hide();
+        images_ = {Image0, Image1, Image2, Image3, Image4};
+        for (int n = 1; n <= kComparisonSlots; ++n) {
+            // The trace layers let the grid and the other traces show through their white.
+            TBitmap& b = images_[n]->Picture();
+            b.SetTransparent(true);
+            b.SetTransparentColor(clWhite);
+            ClearImage(b);
+        }
+        PDFImage->SetPictureSize(kPdfWidth, kPdfHeight);
+        PDFImage->hide();
 
-    spins_ = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
-    for (TFSpinEdit* e : spins_) {
-        e->SetMinValue(0);
-        e->SetMaxValue(360);
-        e->SetIncrement(1);
-        e->SetPrecision(0);
-        e->SetValue(0);
-        e->setEnabled(false);
-    }
+        spins_ = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
+        for (TFSpinEdit* e : spins_) {
+            e->SetMinValue(0);
+            e->SetMaxValue(360);
+            e->SetIncrement(1);
+            e->SetPrecision(0);
+            e->SetValue(0);
+            e->setEnabled(false);
+        }
 
-    SaveDialog1.Filter = "PDF Files   (*.pdf)|*.pdf";
-    SaveDialog1.DefaultExt = "pdf";
-    SaveDialog1.OverwritePrompt = true;
-    SaveDialog2.Filter = kPatternFilter;
-    SaveDialog2.DefaultExt = "pat";
-    SaveDialog2.OverwritePrompt = true;
+        SaveDialog1.Filter = "PDF Files   (*.pdf)|*.pdf";
+        SaveDialog1.DefaultExt = "pdf";
+        SaveDialog1.OverwritePrompt = true;
+        SaveDialog2.Filter = kPatternFilter;
+        SaveDialog2.DefaultExt = "pat";
+        SaveDialog2.OverwritePrompt = true;
 
-    OnShow = Handler(this, &TAzPats::FormShow);
-    OnClose = [this](QObject* sender, TCloseAction& action) { FormClose(sender, action); };
-    RadioGroup3->OnClick = Handler(this, &TAzPats::RadioGroup3Click);
-    AzPatList->OnClick = Handler(this, &TAzPats::AzPatListClick);
-    IncludeBtn->OnClick = Handler(this, &TAzPats::IncludeBtnClick);
-    ExcludeBtn->OnClick = Handler(this, &TAzPats::ExcludeBtnClick);
-    ExcAllBtn->OnClick = Handler(this, &TAzPats::ExcAllBtnClick);
-    SelList->OnClick = Handler(this, &TAzPats::SelListClick);
-    SelList->OnEnter = Handler(this, &TAzPats::SelListEnter);
-    for (int n = 1; n <= kComparisonSlots; ++n) spins_[n - 1]->OnChange = [this, n](QObject*) { SpinEditChange(n); };
-    RadioGroup1->OnClick = Handler(this, &TAzPats::RadioGroup1Click);
-    Button1->OnClick = Handler(this, &TAzPats::Button1Click);
-    Button2->OnClick = Handler(this, &TAzPats::Button2Click);
+        OnShow = Handler(this, &TAzPats::FormShow);
+        OnClose = [this](QObject* sender, TCloseAction& action) { FormClose(sender, action); };
+        RadioGroup3->OnClick = Handler(this, &TAzPats::RadioGroup3Click);
+        AzPatList->OnClick = Handler(this, &TAzPats::AzPatListClick);
+        IncludeBtn->OnClick = Handler(this, &TAzPats::IncludeBtnClick);
+        ExcludeBtn->OnClick = Handler(this, &TAzPats::ExcludeBtnClick);
+        ExcAllBtn->OnClick = Handler(this, &TAzPats::ExcAllBtnClick);
+        SelList->OnClick = Handler(this, &TAzPats::SelListClick);
+        SelList->OnEnter = Handler(this, &TAzPats::SelListEnter);
+        for (int n = 1; n <= kComparisonSlots; ++n) spins_[n - 1]->OnChange = [this, n](QObject*) { SpinEditChange(n); };
+        RadioGroup1->OnClick = Handler(this, &TAzPats::RadioGroup1Click);
+        Button1->OnClick = Handler(this, &TAzPats::Button1Click);
+        Button2->OnClick = Handler(this, &TAzPats::Button2Click);
+    });
 }
 
 // --- Showing -------------------------------------------------------------------------------

@@ -54,7 +54,8 @@ class TAzPats : public TForm, public Ui::AzPats {
 public:
     using Display = AzPtrns::Display;
 
-    explicit TAzPats(QWidget* owner = nullptr);
+    // Built on first show (OnFirstShow): the start-up instance costs the start nothing.
+    explicit TAzPats(QWidget* owner = nullptr, TFormBuild when = TFormBuild::Now);
 
     void FormShow(QObject* Sender);
     void RadioGroup3Click(QObject* Sender);

@@ -8,6 +8,9 @@
 
 class TfrmLOM : public TForm, public Ui::frmLOM {
 public:
-    explicit TfrmLOM(QWidget* owner = nullptr);
+    // Built on first show (OnFirstShow): the start-up instance costs the start nothing.
+    explicit TfrmLOM(QWidget* owner = nullptr, TFormBuild when = TFormBuild::Now);
     void sbCloseClick(QObject* Sender);
 };
+
+extern TfrmLOM* frmLOM;  // the start-up instance

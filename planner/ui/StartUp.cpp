@@ -44,11 +44,16 @@ std::unique_ptr<TMacroComponent> StartMastwise()
     InstallRpxRtfDraw();
     InstallReportWindows();
     PrintLineTable = TfrmRprt::PrintOnce;  // page 4's Print
+    // The hint pause is read through the application's style: set before the windows are made,
+    // the style is in place for them, rather than replaced (and every control polished again)
+    // when the main window sets its pause.
+    Application->SetHintPause(Application->HintPause());
     // The start-up windows, in this order. Each window still to come joins here, and its
-    // commands in the main window through Link():
+    // commands in the main window through Link(). Those never shown, and the comparison
+    // window shown only on request, make their controls when first shown:
     Application->CreateForm(FrmMain);  // the main window
-    Application->CreateForm(frmSysInfo);  // never shown: a new design makes its own
-    Application->CreateForm(frmLOM);
+    Application->CreateForm(frmSysInfo, nullptr, TFormBuild::OnFirstShow);  // never shown: a new design makes its own
+    Application->CreateForm(frmLOM, nullptr, TFormBuild::OnFirstShow);
     Application->CreateForm(frmRprt);  // never used: each print makes its own
     Application->CreateForm(frmPlaySpeed);
     Application->CreateForm(frmMyDemos);
@@ -56,7 +61,7 @@ std::unique_ptr<TMacroComponent> StartMastwise()
     Application->CreateForm(frm8);
     InstallExhibitIdentifierDialog(frm8);
     Application->CreateForm(PrinterOption);
-    Application->CreateForm(AzPats);
+    Application->CreateForm(AzPats, nullptr, TFormBuild::OnFirstShow);
     // Made per use: the site dialog and the wizard of a new design, the beam-tilt calculator
     // (CreateBeamTiltCalc). The macro component Vantrel1 belongs to the main window.
     auto Vantrel1 = std::make_unique<TMacroComponent>(FrmMain);

@@ -14,19 +14,21 @@ const QDate kDayZero(1899, 12, 30);
 
 }  // namespace
 
-TfrmSysInfo::TfrmSysInfo(QWidget* owner) : TForm(owner)
+TfrmSysInfo::TfrmSysInfo(QWidget* owner, TFormBuild when) : TForm(owner)
 {
-    setupUi(this);
-    // Typing stops at what the title block keeps, so nothing is cut unseen.
-    CoName->setMaxLength(20);
-    edAuthor->setMaxLength(15);
-    edSiteName->setMaxLength(20);
-    edPropNum->setMaxLength(20);
-    BitBtn1->OnClick = Handler(this, &TfrmSysInfo::BitBtn1Click);
-    BitBtn2->OnClick = Handler(this, &TfrmSysInfo::BitBtn2Click);
-    OnClose = [this](QObject* s, TCloseAction& a) { FormClose(s, a); };
-    setFixedSize(size());
-    FormCreate();
+    Build(when, [this] {
+        setupUi(this);
+        // Typing stops at what the title block keeps, so nothing is cut unseen.
+        CoName->setMaxLength(20);
+        edAuthor->setMaxLength(15);
+        edSiteName->setMaxLength(20);
+        edPropNum->setMaxLength(20);
+        BitBtn1->OnClick = Handler(this, &TfrmSysInfo::BitBtn1Click);
+        BitBtn2->OnClick = Handler(this, &TfrmSysInfo::BitBtn2Click);
+        OnClose = [this](QObject* s, TCloseAction& a) { FormClose(s, a); };
+        setFixedSize(size());
+        FormCreate();
+    });
 }
 
 void TfrmSysInfo::FormCreate() { DateBox->setDate(QDate::currentDate()); }

@@ -8,7 +8,8 @@
 
 class TfrmSysInfo : public TForm, public Ui::frmSysInfo {
 public:
-    explicit TfrmSysInfo(QWidget* owner = nullptr);
+    // Built on first show (OnFirstShow): the start-up instance costs the start nothing.
+    explicit TfrmSysInfo(QWidget* owner = nullptr, TFormBuild when = TFormBuild::Now);
 
     void FormCreate();
     void FormClose(QObject* Sender, TCloseAction& Action);

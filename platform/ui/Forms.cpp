@@ -189,6 +189,26 @@ TForm::~TForm()
     if (loop_) loop_->quit();
 }
 
+void TForm::Build(TFormBuild when, std::function<void()> build)
+{
+    if (when == TFormBuild::Now) build();
+    else build_ = std::move(build);
+}
+
+void TForm::EnsureBuilt()
+{
+    if (!build_) return;
+    const auto build = std::move(build_);
+    build_ = nullptr;
+    build();
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible) EnsureBuilt();
+    QWidget::setVisible(visible);
+}
+
 int TForm::ShowModal()
 {
     if (loop_ || isVisible()) throw EInvalidOperation("Cannot make a visible window modal");

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseQueryEvent = std::function<void(QObject* Sender, bool& CanClose)>;
 using TCloseEvent = std::function<void(QObject* Sender, TCloseAction& Action)>;
 
+// When a window's controls are made: now, or just before the window is first shown (a window
+// made at start-up and seldom or never shown then costs the start nothing).
+enum class TFormBuild { Now, OnFirstShow };
+
 // A window. Always a top-level window; the owner (when given) frees it and it centres over
 // its owner. ShowModal runs it until a modal result other than mrNone is set: a button with a
 // modal result, SetModalResult, Close or the close box (which give mrCancel). A close query
@@ -57,11 +62,18 @@ public:
     // Single border: the window keeps the size it has now.
     void FixBorder();
 
+    // Makes the controls of a window built on first show now; nothing when they are made.
+    void EnsureBuilt();
+    void setVisible(bool visible) override;
+
     TCloseQueryEvent OnCloseQuery;
     TCloseEvent OnClose;
     TNotifyEvent OnShow;
 
 protected:
+    // Runs build, the making of the window's controls, now or just before the first showing.
+    void Build(TFormBuild when, std::function<void()> build);
+
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;  // Enter: the Default button; Escape: the Cancel one
@@ -73,6 +85,7 @@ private:
     QEventLoop* loop_ = nullptr;
     bool quitByResult_ = false;
     bool placed_ = false;  // placed at its first showing
+    std::function<void()> build_;  // the controls still to make
 };
 
 // The application object: the default error box, the hint pause, message processing, and the

@@ -1,10 +1,16 @@
 // The start of Mastwise: its first painted main window does not wait for the print system,
-// which the report engine loads when it first asks for the printers.
+// which the report engine loads when it first asks for the printers, nor for the controls of
+// the start-up windows that wait to be shown.
+#include "ModalScript.h"
 #include "gif/picture/GIFImg.h"
+#include "planner/ui/AzPtrns.h"
+#include "planner/ui/LOM.h"
 #include "planner/ui/Main.h"
 #include "planner/ui/StartUp.h"
+#include "planner/ui/Sysinfo.h"
 #include "platform/streaming/ComponentStream.h"
 #include "report/core/RpxPrinterBackend.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,6 +69,42 @@ TEST(StartUp, ThePrintSystemLoadsWhenTheReportEngineFirstAsksForPrinters)
     EXPECT_TRUE(PrintPluginMapped());
 
     FrmMain->removeEventFilter(&paint);
+    vantrel.reset();
+    Application->DestroyForms();
+}
+
+// The windows the start makes and never shows (the site dialog, the list of materials) and the
+// comparison window, shown only when asked for, are there from the start without controls; the
+// comparison window opens from the main window with all of its controls, the second time too.
+TEST(StartUp, WindowsThatWaitToBeShownMakeTheirControlsWhenFirstShown)
+{
+    auto vantrel = StartMastwise();
+    FrmMain->show();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    for (TForm* waiting : {static_cast<TForm*>(frmSysInfo), static_cast<TForm*>(frmLOM), static_cast<TForm*>(AzPats)}) {
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_TRUE(waiting->findChildren<QWidget*>().isEmpty()) << waiting->metaObject()->className();
+    }
+    for (int run = 0; run < 2; ++run) {
+        bool shown = false;
+        WhenModal<TAzPats>([&](TAzPats& f) {
+            shown = true;
+            EXPECT_EQ(&f, AzPats);
+            if (!f.AzPatList || !f.Button2) {
+                ADD_FAILURE() << "shown without its controls";
+                f.Close();
+                return;
+            }
+            EXPECT_GT(f.AzPatList->count(), 0);
+            EXPECT_EQ(f.RadioGroup3->ItemIndex(), 2);   // UHF H-Pol, where every showing starts
+            EXPECT_FALSE(f.windowTitle().isEmpty());
+            mwtest::Click(f.Button2);
+        });
+        mwtest::Click(FrmMain->sbForm2);
+        EXPECT_TRUE(shown) << "run " << run;
+        EXPECT_FALSE(AzPats->isVisible());
+    }
+    EXPECT_TRUE(frmLOM->findChildren<QWidget*>().isEmpty());
     vantrel.reset();
     Application->DestroyForms();
 }

@@ -162,6 +162,54 @@ TEST(Forms, FormMadeForOneUseIsFreedWhenAnExceptionPasses)
     EXPECT_TRUE(seen.isNull());
 }
 
+// A window whose controls are made on first show: none until then, made once, before the
+// window shows and its OnShow runs, whether it opens modally or not; made at once otherwise.
+TEST(Forms, ControlsMadeOnFirstShowAreThereWhenTheWindowShows)
+{
+    class TLater : public TForm {
+    public:
+        explicit TLater(TFormBuild when) : TForm(nullptr)
+        {
+            Build(when, [this] {
+                ++builds;
+                ok = new TBitBtn(this);
+                ok->SetKind(TBitBtnKind::bkOK);
+                resize(200, 100);
+                OnShow = [this](QObject*) { okAtShow = ok != nullptr && isVisible(); };
+            });
+        }
+        int builds = 0;
+        TBitBtn* ok = nullptr;
+        bool okAtShow = false;
+    };
+    TLater now(TFormBuild::Now);
+    EXPECT_EQ(now.builds, 1);
+    EXPECT_NE(now.ok, nullptr);
+
+    TLater modal(TFormBuild::OnFirstShow);
+    EXPECT_EQ(modal.builds, 0);
+    EXPECT_TRUE(modal.findChildren<QWidget*>().isEmpty());
+    for (int run = 0; run < 2; ++run) {
+        Later(modal, {[&] {
+            if (modal.ok) QTest::mouseClick(modal.ok, Qt::LeftButton);
+            else modal.Close();   // shown without its controls
+        }});
+        EXPECT_EQ(modal.ShowModal(), mrOk);
+        EXPECT_EQ(modal.builds, 1);
+        EXPECT_TRUE(modal.okAtShow);
+        EXPECT_EQ(modal.size(), QSize(200, 100));
+    }
+
+    TLater shown(TFormBuild::OnFirstShow);
+    shown.show();
+    EXPECT_EQ(shown.builds, 1);
+    EXPECT_TRUE(shown.okAtShow);
+    shown.hide();
+    shown.EnsureBuilt();
+    shown.show();
+    EXPECT_EQ(shown.builds, 1);
+}
+
 TEST(Forms, HintPauseReachesQt)
 {
     Application->SetHintPause(100);
