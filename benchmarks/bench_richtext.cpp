@@ -35,7 +35,12 @@ void BM_DrawOneRectangle(benchmark::State& state)
     d.ResolutionX = d.ResolutionY = 96;
     d.Rect = {0, 0, 768, 900};
     const int start = state.range(1) ? d.TextLengthOf() / 2 : 0;
+    bool narrower = false;
     for (auto _ : state) {
+        // A width other than last time's: the rectangle is laid out, not drawn again from the
+        // layout the drawer kept.
+        narrower = !narrower;
+        d.Rect.Right = narrower ? 767 : 768;
         d.NextChar = start;
         d.Draw();
         benchmark::DoNotOptimize(d.NextChar);
