@@ -70,9 +70,22 @@ QWidget* TWindowServices::Widget(THandle h)
     return nullptr;
 }
 
+// A tooltip is no window the pointer aims at: it floats near the pointer over the window whose
+// tip it shows, and comes and goes with the pointer's pauses. What the pointer points at is the
+// widget of that window under it. (A move recorded over a tooltip and aimed at the tooltip
+// would find no such window on playback and play at the place it was recorded.)
 TWindowServices::THandle TWindowServices::WindowAt(int x, int y) const
 {
-    return Handle(QApplication::widgetAt(x, y));
+    const QPoint p(x, y);
+    QWidget* w = QApplication::widgetAt(p);
+    if (!w || w->window()->windowType() != Qt::ToolTip) return Handle(w);
+    const QWidget* owner = w->window()->parentWidget();
+    QWidget* under = owner ? owner->window() : nullptr;
+    if (!under || !under->isVisible() || under->windowType() == Qt::ToolTip) return 0;
+    const QPoint local = under->mapFromGlobal(p);
+    if (!under->rect().contains(local)) return 0;
+    QWidget* child = under->childAt(local);
+    return Handle(child ? child : under);
 }
 
 std::string TWindowServices::ClassName(THandle h) const { return ControlClassName(Widget(h)); }

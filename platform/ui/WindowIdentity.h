@@ -28,6 +28,7 @@ public:
     // The widget of a handle while it exists, else nullptr.
     static QWidget* Widget(THandle h);
 
+    // The widget under a screen point, as the pointer meets it: through a tooltip.
     THandle WindowAt(int x, int y) const;
     std::string ClassName(THandle h) const;
     std::string Text(THandle h) const;

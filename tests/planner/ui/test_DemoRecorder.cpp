@@ -19,6 +19,7 @@
 #include "planner/ui/Sysinfo.h"
 #include "planner/ui/Wizard.h"
 #include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -33,6 +35,9 @@
 #include <qpa/qwindowsysteminterface.h>
 
 extern TFrmMain* FrmMain;
+
+// Points in gtest's messages.
+void PrintTo(const QPoint& p, std::ostream* o) { *o << "(" << p.x() << ", " << p.y() << ")"; }
 
 using namespace Vantrel;
 
@@ -323,6 +328,62 @@ TEST_F(DemoRecorder, APlayedKeyReachesTheWindowTheKeysBeforeItLeftFocused)
     Settle();
     EXPECT_FALSE(QApplication::activePopupWidget());
     EXPECT_EQ(box->currentText(), "10");
+}
+
+// The pointer glides from a tool-bar button across the tooltip the button shows. On playback,
+// after the main window moved, every move follows the window, the ones over the tooltip too:
+// the pointer passes through a tooltip, and a move over it is aimed at the window under it.
+TEST_F(DemoRecorder, MovesRecordedAcrossATooltipFollowTheWindowUnderIt)
+{
+    TInputSender hand;   // the user's pointer
+    const auto moveTo = [&](QPoint g) { hand.Send({WM_MOUSEMOVE, static_cast<uint32_t>(g.x()), static_cast<uint32_t>(g.y()), 0}); };
+    const auto tooltip = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowType() == Qt::ToolTip && w->isVisible()) return w;
+        return nullptr;
+    };
+    QWidget* button = FrmMain->sbForm4;
+    moveTo(button->mapToGlobal(button->rect().center()));
+    ASSERT_TRUE(mwtest::WaitFor([&] { return tooltip() != nullptr; }, "the button's tooltip"));
+    const QRect tip = tooltip()->geometry();
+    ASSERT_TRUE(FrmMain->geometry().contains(tip)) << "the tooltip lies over the main window";
+
+    const std::string file = (dir.path() / "tooltip.mcr").string();
+    Recorder().SetMacroName(file);
+    Recorder().RecordMacro();
+    std::vector<QPoint> recorded;
+    for (int i = 0; i <= 4; ++i) recorded.push_back(tip.topLeft() + QPoint(tip.width() * (1 + 2 * i) / 10, tip.height() / 2));
+    for (QPoint g : recorded) {
+        // Each move is taken while the tooltip is still up.
+        ASSERT_TRUE(tooltip());
+        moveTo(g);
+        ASSERT_TRUE(mwtest::WaitFor([] { return !TInputSender::InputOnItsWay(); }, "the move to be taken"));
+    }
+    Recorder().StopMacro();
+
+    const QPoint shift(60, 45);
+    FrmMain->move(FrmMain->pos() + shift);
+    ASSERT_TRUE(mwtest::WaitFor([&] { return FrmMain->pos() == QPoint(40, 30) + shift; }, "the window at its new place"));
+    struct TPlayedMoves : QObject {
+        TInputJournal* journal = nullptr;
+        std::vector<QPoint> at;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseMove && watched->isWindowType() && journal->IsPlayed(e))
+                at.push_back(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+            return false;
+        }
+    } played;
+    played.journal = &vantrel->Recorder().Host().Journal();
+    qApp->installEventFilter(&played);
+    Recorder().SetPlaySpeed(9);
+    Recorder().PlayMacro();
+    const bool ended = PlayToTheEnd();
+    qApp->removeEventFilter(&played);
+    ASSERT_TRUE(ended);
+    std::vector<QPoint> expected;
+    for (QPoint g : recorded) expected.push_back(g + shift);
+    EXPECT_EQ(played.at, expected);
 }
 
 TEST_F(DemoRecorder, ALoopedPlaybackEndsOnARealCtrlEscOnly)
