@@ -20,7 +20,8 @@ namespace {
 // Played key events carry this in their native modifiers (an X server's modifier state never
 // reaches bit 30), which survives into the shortcut check that Qt makes before a key press.
 constexpr quint32 kPlayedKey = 0x40000000u;
-// How often a due event looks again whether the program has taken the input played before it.
+// How often a due event looks again whether the program has taken the input played before it,
+// and a schedule on a clock moved by hand whether the clock has reached it.
 constexpr int kTakenPollMs = 1;
 
 bool IsMouse(QEvent::Type t)
@@ -54,15 +55,21 @@ Qt::KeyboardModifier ModifierOf(uint8_t vk)
 
 TInputJournal::TInputJournal()
 {
-    clock_.start();
+    startMs_ = clock_->NowMs();
     cursor_ = QCursor::pos();
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
+        if (due_ == TClock::kNoDeadline) return;
+        if (clock_->NowMs() < due_) {
+            ArmTimer();
+            return;
+        }
         if (TInputSender::InputOnItsWay()) {
             timer_.start(kTakenPollMs);
             return;
         }
+        due_ = TClock::kNoDeadline;
         if (OnDue) OnDue();
     });
     // The window system's own pointer is registered first, so that it stays the primary one
@@ -90,9 +97,33 @@ void TInputJournal::SetMode(TMode mode)
     pressRecordedKey_ = 0;
 }
 
-uint32_t TInputJournal::TickCount() const { return static_cast<uint32_t>(clock_.elapsed()); }
+void TInputJournal::SetClock(TClock* clock)
+{
+    CancelSchedule();
+    clock_ = clock ? clock : &SteadyClock();
+    startMs_ = clock_->NowMs();
+}
 
-void TInputJournal::ScheduleIn(int ms) { timer_.start(std::max(ms, 0)); }
+uint32_t TInputJournal::TickCount() const { return static_cast<uint32_t>(clock_->NowMs() - startMs_); }
+
+void TInputJournal::ScheduleIn(int ms)
+{
+    due_ = clock_->NowMs() + static_cast<uint64_t>(std::max(ms, 0));
+    ArmTimer();
+}
+
+void TInputJournal::CancelSchedule()
+{
+    timer_.stop();
+    due_ = TClock::kNoDeadline;
+}
+
+void TInputJournal::ArmTimer()
+{
+    const uint64_t now = clock_->NowMs();
+    const bool steady = clock_ == &SteadyClock();
+    timer_.start(now >= due_ ? 0 : steady ? static_cast<int>(std::min<uint64_t>(due_ - now, INT32_MAX)) : kTakenPollMs);
+}
 
 void TInputJournal::SetCursorHidden(bool hidden)
 {

@@ -4,10 +4,11 @@
 // through the modal loops of dialogs and message boxes. Played input is marked, so "real"
 // means "not sent by the player". While playing, real input is swallowed except the cancel
 // keys Ctrl+Esc and Ctrl+Break. A timer that keeps running inside modal loops schedules the
-// playback.
+// playback, on the steady clock or on a clock a test moves by hand.
 #pragma once
 
-#include <QElapsedTimer>
+#include "platform/threads/Threads.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -72,6 +73,10 @@ public:
     TMode Mode() const { return mode_; }
     void SetMode(TMode mode);
 
+    // The clock the journal's tick count and the playback's schedule follow: the steady clock,
+    // or (nullptr: back to the steady one) a clock that moves only when a test moves it. The
+    // tick count starts again from 0. Change it only while the journal is off.
+    void SetClock(TClock* clock);
     uint32_t TickCount() const;
     // Where the pointer was last seen over one of the program's windows.
     QPoint CursorPos() const { return cursor_; }
@@ -86,10 +91,13 @@ public:
     // Forgets the buttons and modifiers that played events hold.
     void ResetPlayedState();
 
-    // Calls OnDue after ms milliseconds; a new call replaces the pending one.
+    // Calls OnDue once the clock has gone ms milliseconds on and the input played before has
+    // been taken; a new call replaces the pending one.
     void ScheduleIn(int ms);
-    void CancelSchedule() { timer_.stop(); }
+    void CancelSchedule();
     std::function<void()> OnDue;
+    // The clock's time at which OnDue is due, or TClock::kNoDeadline when nothing is scheduled.
+    uint64_t DueAt() const { return due_; }
 
     void SetCursorHidden(bool hidden);
 
@@ -103,8 +111,13 @@ private:
     bool Translate(const QEvent* e, TJournalEvent& out) const;
     static bool IsCancelKey(const QKeyEvent* k, bool& ctrlBreak);
 
+    // Sets the timer for the due time: at it on the steady clock, soon for a clock moved by hand.
+    void ArmTimer();
+
     TMode mode_ = TMode::Off;
-    QElapsedTimer clock_;
+    TClock* clock_ = &SteadyClock();
+    uint64_t startMs_ = 0;
+    uint64_t due_ = TClock::kNoDeadline;
     QPoint cursor_;
     QTimer timer_;
     QPointingDevice* mouse_ = nullptr;
