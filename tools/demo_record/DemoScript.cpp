@@ -4,6 +4,7 @@
 #include "platform/input/KeyTable.h"
 #include "platform/ui/Forms.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -177,6 +178,20 @@ void TInputScript::Reach(std::string what, TFindAt find, bool click)
 void TInputScript::Click(std::string what, TFind find, QPoint at) { Reach(std::move(what), At(std::move(find), at), true); }
 
 void TInputScript::ClickAt(std::string what, TFindAt find) { Reach(std::move(what), std::move(find), true); }
+
+void TInputScript::ClickChoice(std::string what, TFind find)
+{
+    Reach(std::move(what),
+          [find = std::move(find)](QPoint& at) {
+              auto* b = qobject_cast<QAbstractButton*>(find());
+              if (!b) return static_cast<QWidget*>(nullptr);
+              QString caption = b->text();
+              const int text = b->fontMetrics().horizontalAdvance(caption.remove('&'));
+              at = QPoint(std::min(b->rect().center().x(), b->height() + 4 + text / 2), b->rect().center().y());
+              return static_cast<QWidget*>(b);
+          },
+          true);
+}
 
 void TInputScript::Point(std::string what, TFind find, QPoint at) { Reach(std::move(what), At(std::move(find), at), false); }
 

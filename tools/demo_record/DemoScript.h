@@ -36,6 +36,9 @@ public:
     void Click(std::string what, TFind find, QPoint at = QPoint(-1, -1));
     // Clicks at a point found when the click is due (a row of a list, say).
     void ClickAt(std::string what, TFindAt find);
+    // Clicks a radio button or check box in the middle of its caption: it takes no click on the
+    // empty rest of its width.
+    void ClickChoice(std::string what, TFind find);
     // Moves the pointer onto the widget once it is shown, as a presenter points at something
     // (at a test's pace: nothing).
     void Point(std::string what, TFind find, QPoint at = QPoint(-1, -1));

@@ -85,11 +85,11 @@ void LineLength(TInputScript& s, const char* what, TNuvNumericEdit* Tfrm4::*fiel
 const std::vector<TDemoDesign>& BuiltInDemos()
 {
     static const std::vector<TDemoDesign> demos = {
-        {"hpntsc.dms", "H-pol NTSC", false, 32, 0, false, 0, "WR1500", "60"},
-        {"epntsc.dms", "E-pol NTSC", false, 20, 0, true, 30, "WR1800", "40"},
-        {"hpdtv.dms", "H-pol DTV", false, 44, 1, false, 0, "RL50-318", "15"},
-        {"epdtv.dms", "E-pol DTV", false, 44, 1, true, 20, "CWG-150", "30"},
-        {"txtable.dms", "TxLine Table", true, 32, 0, false, 0, "WR1500", ""},
+        {"hpntsc.dms", "H-pol NTSC", false, 32, 0, false, 0, "WR1500", "60", "Rux8L2-HSOmni-32S", 531.00f, 0.00f},
+        {"epntsc.dms", "E-pol NTSC", false, 20, 0, true, 30, "WR1800", "40", "Rux8L2-ESOmni-20S", 274.00f, 82.22f},
+        {"hpdtv.dms", "H-pol DTV", false, 44, 1, false, 0, "RL50-318", "15", "Rux8L2-HSOmni-44S", 79.00f, 0.00f},
+        {"epdtv.dms", "E-pol DTV", false, 44, 1, true, 20, "CWG-150", "30", "Rux8L2-ESOmni-44S", 225.00f, 45.08f},
+        {"txtable.dms", "TxLine Table", true, 32, 0, false, 0, "WR1500", "", "", 0.0f, 0.0f},
     };
     return demos;
 }
@@ -104,6 +104,20 @@ void AddDemoWalk(TInputScript& s, TFrmMain& main, const TDemoDesign& d)
         s.Pause(2500);
         s.Point("the table", [] { auto* p = Page<Tfrm4>(4); return p ? p->SG1 : nullptr; });
         s.Pause(2000);
+        // The channel and the service the table is for, whatever the open design has: the list
+        // closes again, goes to its first channel and steps down from there.
+        s.Click("the channel list", [] { auto* p = Page<Tfrm4>(4); return p ? p->TV : nullptr; });
+        s.Pause(1200);
+        s.Key("close the list", VK_ESCAPE);
+        s.Pause(500);
+        s.Key("the first channel", VK_HOME);
+        for (int i = 2; i < d.channel; ++i) s.Key("a channel step", VK_DOWN);
+        s.Pause(1000);
+        s.ClickChoice("the service", [std = d.standard] {
+            auto* p = Page<Tfrm4>(4);
+            return p ? RadioItem(p->RadioGroup2, std == 0 ? "Analog (NTSC)" : "Digital (DTV)") : nullptr;
+        });
+        s.Pause(1200);
         LineLength(s, "the vertical length", &Tfrm4::NumEdit4, "1200");
         LineLength(s, "the horizontal length", &Tfrm4::NumEdit5, "150");
         s.Pause(1000);
@@ -121,7 +135,8 @@ void AddDemoWalk(TInputScript& s, TFrmMain& main, const TDemoDesign& d)
     s.Pause(1200);
     s.Click("OK", [site] { auto* f = site(); return f ? f->BitBtn1 : nullptr; });
 
-    // Page 1: channel from the list (it opens at channel 32), service, family, polarization.
+    // Page 1: channel from the list (a new design opens it at channel 32), mounting, service,
+    // family, polarization.
     s.Pause(2500);
     s.Click("the channel list", [] { auto* p = Page<Tfrm1>(1); return p ? p->USTV : nullptr; });
     s.Pause(1500);
@@ -129,16 +144,19 @@ void AddDemoWalk(TInputScript& s, TFrmMain& main, const TDemoDesign& d)
     s.Key("close the list", VK_ESCAPE);
     s.Pause(600);
     const int steps = d.channel - 32;
-    for (int i = 0; i < std::abs(steps); ++i) s.Key("a channel step", steps > 0 ? 0x28 : 0x26);
+    for (int i = 0; i < std::abs(steps); ++i) s.Key("a channel step", steps > 0 ? VK_DOWN : VK_UP);
     s.Pause(1200);
-    s.Click("the service", [std = d.standard] {
+    // The mounting carries over from the design before; the demonstration's is side mount.
+    s.ClickChoice("the mounting", [] { auto* p = Page<Tfrm1>(1); return p ? RadioItem(p->RadioGroup1, "Side mount") : nullptr; });
+    s.Pause(900);
+    s.ClickChoice("the service", [std = d.standard] {
         auto* p = Page<Tfrm1>(1);
         return p ? RadioItem(p->RadioGroup2, std == 0 ? "Analog (NTSC)" : "Digital (DTV)") : nullptr;
     });
     s.Pause(900);
-    s.Click("the antenna family", [] { auto* p = Page<Tfrm1>(1); return p ? p->RadioButton2 : nullptr; });
+    s.ClickChoice("the antenna family", []() -> QWidget* { auto* p = Page<Tfrm1>(1); return p ? p->RadioButton2 : nullptr; });
     s.Pause(900);
-    s.Click("the polarization", [ell = d.elliptical]() -> QWidget* {
+    s.ClickChoice("the polarization", [ell = d.elliptical]() -> QWidget* {
         auto* p = Page<Tfrm1>(1);
         return p ? (ell ? p->RadioButton5 : p->RadioButton4) : nullptr;
     });
@@ -147,7 +165,7 @@ void AddDemoWalk(TInputScript& s, TFrmMain& main, const TDemoDesign& d)
         s.Pause(900);
         s.Click("the vertical component", [] { auto* p = Page<Tfrm1>(1); return p ? p->FSpinEdit1 : nullptr; }, QPoint(8, 8));
         s.Pause(400);
-        for (int i = 0; i < d.verticalPercent; ++i) s.Key("a step of the vertical component", 0x26);
+        for (int i = 0; i < d.verticalPercent; ++i) s.Key("a step of the vertical component", VK_UP);
     }
     s.Pause(2000);
     Next(s, 1);
@@ -180,7 +198,9 @@ std::string DesignSummary()
 {
     char power[32];
     std::snprintf(power, sizeof power, "%.2f kW", static_cast<double>(Sys().GetPower()));
+    char erp[64];
+    std::snprintf(erp, sizeof erp, "ERP %.2f kW H, %.2f kW V", static_cast<double>(Sys().ERPH), static_cast<double>(Sys().ERPV));
     return "channel " + std::to_string(Sys().GetChannel()) + ", " + (Sys().Standard == 0 ? "NTSC" : "DTV") + ", " +
            (Ant().Elliptical ? "elliptical " + std::to_string(Ant().VerticalPercent) + " % vertical" : "horizontal") + ", antenna " + Ant().PartNumber + ", line " +
-           TLine().LinePartNumber + ", " + power;
+           TLine().LinePartNumber + ", " + power + ", " + erp;
 }

@@ -19,6 +19,10 @@ struct TDemoDesign {
     int verticalPercent;    // the vertical component set on page 1 (elliptical designs)
     const char* linePart;   // the line chosen on page 4
     const char* tpo;        // transmitter power typed on page 5 (kW)
+    // What the design comes to (a design's demonstration): the antenna's part number and the
+    // ERP per polarization (kW), as a fresh start gives them.
+    const char* antenna;
+    float erpH, erpV;
 };
 
 // The five built-in demonstrations.

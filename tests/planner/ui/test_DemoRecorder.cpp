@@ -18,10 +18,12 @@
 #include "planner/ui/StartUp.h"
 #include "planner/ui/Sysinfo.h"
 #include "planner/ui/Wizard.h"
+#include "planner/ui/unit1.h"
 #include "support/TestFiles.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -51,45 +54,31 @@ protected:
         FrmMain->move(40, 30);
         FrmMain->show();
         FrmMain->activateWindow();
-        Settle();
+        ASSERT_TRUE(mwtest::WaitFor([] { return FrmMain->isActiveWindow() && FrmMain->windowHandle()->isExposed(); },
+                                    "the main window to come up"));
     }
     void TearDown() override
     {
         vantrel.reset();
         Application->DestroyForms();
     }
-    static void Settle(int turns = 10)
-    {
-        for (int i = 0; i < turns; ++i) QApplication::processEvents();
-    }
     TVantrel& Recorder() { return vantrel->Component(); }
-    // Runs the event loop until the playback has ended; false after the time limit.
+    // Runs the event loop until the playback has ended and the program has taken the last input
+    // it played; false after the time limit.
     bool PlayToTheEnd(int limitMs = 60000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (Recorder().State() & vsPlaying) {
-            if (t.elapsed() > limitMs) return false;
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
-        Settle();
-        return true;
+        return mwtest::WaitFor([this] { return !(Recorder().State() & vsPlaying) && !TInputSender::InputOnItsWay(); },
+                               "the playback to end", limitMs);
     }
     // Opens the Demos menu and picks the item, as a user clicks them.
     void ClickDemosMenu(QAction* item)
     {
         QMenuBar* bar = FrmMain->MainMenu1;
-        TInputScript script;
-        script.Step("Demos", [bar, this] {
-            TInputScript::SendClick(bar, bar->actionGeometry(FrmMain->Demos1->menuAction()).center());
-            return true;
-        });
-        script.Step("the demonstration", [this, item] {
-            if (!FrmMain->Demos1->isVisible()) return false;
-            TInputScript::SendClick(FrmMain->Demos1, FrmMain->Demos1->actionGeometry(item).center());
-            return true;
-        });
-        ASSERT_TRUE(script.Run()) << script.Failure();
+        TInputScript::SendClick(bar, bar->actionGeometry(FrmMain->Demos1->menuAction()).center());
+        ASSERT_TRUE(mwtest::WaitFor([] { return FrmMain->Demos1->isVisible() && !TInputSender::InputOnItsWay(); }, "the Demos menu"));
+        TInputScript::SendClick(FrmMain->Demos1, FrmMain->Demos1->actionGeometry(item).center());
+        ASSERT_TRUE(mwtest::WaitFor([] { return !FrmMain->Demos1->isVisible() && !TInputSender::InputOnItsWay(); },
+                                    "the menu to take the click"));
     }
 
     std::unique_ptr<TMacroComponent> vantrel;
@@ -127,6 +116,36 @@ void SendCtrlBreak(TBreak form)
     send(QEvent::KeyRelease, key, Qt::ControlModifier, 127, keysym, 0x4);
     send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 37, 0xffe3, 0x4);
 }
+
+// Moves a clock by hand for the player, so that a demonstration plays as fast as the program
+// takes its input: once the player waits for its next event and the program has taken the
+// input played before, the clock goes on to that event's time. It runs from a timer, and so
+// inside the modal loops the demonstration opens.
+class TPlaybackClock {
+public:
+    explicit TPlaybackClock(TInputJournal& journal) : journal_(journal)
+    {
+        journal_.SetClock(&clock_);
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            const uint64_t due = journal_.DueAt();
+            if (due == TClock::kNoDeadline || due <= clock_.NowMs() || TInputSender::InputOnItsWay()) return;
+            clock_.Advance(due - clock_.NowMs());
+        });
+    }
+    // From now on (a playback started on this clock waits until then).
+    void Drive() { tick_.start(2); }
+    ~TPlaybackClock()
+    {
+        tick_.stop();
+        journal_.SetClock(nullptr);
+    }
+    uint64_t NowMs() const { return clock_.NowMs(); }
+
+private:
+    TInputJournal& journal_;
+    TManualClock clock_;
+    QTimer tick_;
+};
 
 }  // namespace
 
@@ -168,7 +187,7 @@ TEST_F(DemoRecorder, CtrlBreakStopsARecordingOrAPlaybackWhileTheWizardIsOpen)
             ASSERT_EQ(Recorder().State(), vsRecording);
         }
         bool stopped = false;
-        TInputScript script;
+        TInputScript script(20);
         script.Click("the line utility", [] { return FrmMain->sbForm4; });
         script.Step("the wizard's loop", [&] {
             auto* wizard = ShownWindow<TfrmWizard>();
@@ -262,7 +281,7 @@ TEST_F(DemoRecorder, ARecordedDesignPlaysBackIntoAFreshModelAfterTheWindowMoved)
     CreateProjectObjects();
     CompanyName.clear();
     const std::string file = (dir.path() / "design.mcr").string();
-    TInputScript script;
+    TInputScript script(20);
     AddDemoWalk(script, *FrmMain, design);
     Recorder().SetMacroName(file);
     Recorder().RecordMacro();
@@ -278,10 +297,14 @@ TEST_F(DemoRecorder, ARecordedDesignPlaysBackIntoAFreshModelAfterTheWindowMoved)
     CreateProjectObjects();
     CompanyName.clear();
     ASSERT_NE(Model(), recorded);
-    FrmMain->move(FrmMain->pos() + QPoint(60, 45));
-    Settle();
+    const QPoint moved = FrmMain->pos() + QPoint(60, 45);
+    FrmMain->move(moved);
+    ASSERT_TRUE(mwtest::WaitFor([&] { return FrmMain->pos() == moved; }, "the main window at its new place"));
+    // As fast as the program takes the input: each event as soon as the one before was taken.
+    TPlaybackClock clock(vantrel->Recorder().Host().Journal());
     Recorder().SetPlaySpeed(9);
     Recorder().PlayMacro();
+    clock.Drive();
     ASSERT_TRUE(PlayToTheEnd());
     EXPECT_EQ(Model(), recorded);
     EXPECT_FALSE(QApplication::activeModalWidget()) << "the playback left a window open";
@@ -296,12 +319,11 @@ TEST_F(DemoRecorder, APlayedKeyReachesTheWindowTheKeysBeforeItLeftFocused)
 {
     TForm form;
     auto* box = new QComboBox(&form);
-    for (int i = 2; i <= 20; ++i) box->addItem(QString::number(i));
+    for (int i = 7; i <= 20; ++i) box->addItem(QString::number(i));
     form.move(80, 60);
     form.show();
     form.activateWindow();
-    box->setFocus();
-    Settle();
+    ASSERT_TRUE(mwtest::WaitFor([&] { return form.isActiveWindow(); }, "the form to come up"));
     const std::string file = (dir.path() / "late.mcr").string();
     std::vector<TEventMsg> events = {{WM_KEYDOWN, VK_ESCAPE, 1, 0, 0}, {WM_KEYUP, VK_ESCAPE, 1, 10, 0}};
     for (int32_t i = 1; i <= 3; ++i) {
@@ -312,10 +334,10 @@ TEST_F(DemoRecorder, APlayedKeyReachesTheWindowTheKeysBeforeItLeftFocused)
     TMacroFile(file).SaveMacro(events, ids, static_cast<int>(events.size()));
     Recorder().SetMacroName(file);
     Recorder().SetPlaySpeed(9);
-    box->setCurrentIndex(5);
-    box->showPopup();
-    Settle();
-    ASSERT_TRUE(QApplication::activePopupWidget());
+    // The user opens the list.
+    TInputScript::SendClick(box);
+    ASSERT_TRUE(mwtest::WaitFor([] { return QApplication::activePopupWidget() && !TInputSender::InputOnItsWay(); },
+                                "the list to open"));
     Recorder().PlayMacro();
     // Busy until the first key is out and a while after; then the program takes its input.
     const auto busy = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 5); };
@@ -324,8 +346,8 @@ TEST_F(DemoRecorder, APlayedKeyReachesTheWindowTheKeysBeforeItLeftFocused)
     while (!QWindowSystemInterface::windowSystemEventsQueued() && t.elapsed() < 20000) busy();
     for (int i = 0; i < 100 && (Recorder().State() & vsPlaying); ++i) busy();
     ASSERT_TRUE(PlayToTheEnd());
-    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);   // what is still on its way
-    Settle();
+    EXPECT_TRUE(mwtest::WaitFor([&] { return !QApplication::activePopupWidget() && box->currentText() == "10"; },
+                                "the list closed and the box three steps on"));
     EXPECT_FALSE(QApplication::activePopupWidget());
     EXPECT_EQ(box->currentText(), "10");
 }
@@ -403,9 +425,7 @@ TEST_F(DemoRecorder, ALoopedPlaybackEndsOnARealCtrlEscOnly)
     Recorder().SetPlaySpeed(5);
     Recorder().SetMacroName(file);
     Recorder().PlayMacro();
-    QElapsedTimer t;
-    t.start();
-    while (passes < 5 && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(mwtest::WaitFor([&] { return passes >= 5 || !(Recorder().State() & vsPlaying); }, "five passes of the loop"));
     EXPECT_GE(passes, 5) << "the played stop keys ended the loop";
     EXPECT_TRUE(Recorder().State() & vsPlaying);
     // The user's own Ctrl+Esc.
@@ -417,77 +437,149 @@ TEST_F(DemoRecorder, ALoopedPlaybackEndsOnARealCtrlEscOnly)
     EXPECT_EQ(Recorder().State(), vsIdle);
 }
 
-// Each built-in demonstration, picked from the Demos menu, plays to its end into the design it
-// was recorded with: the wizard closed, the design steps enabled, the channel, service,
-// polarization with its vertical share, line and transmitter power of the recording, and no
-// message box on the way (the wizard's cancel question included).
+// What a user leaves behind before a demonstration: a new design begun, on page 1 another
+// channel, top mount, digital service and elliptical polarization with a vertical share
+// chosen, then cancelled. The mounting and the rest carry over into the next design.
+void LeaveACancelledDesign()
+{
+    TInputScript s(10);
+    s.Click("Start New Design", [] { return FrmMain->BitBtnStart; });
+    s.Click("Next", [] { auto* f = ShownWindow<TfrmSysInfo>(); return f ? f->BitBtn1 : nullptr; });
+    const auto page1 = []() -> Tfrm1* {
+        auto* w = ShownWindow<TfrmWizard>();
+        return w && w->nb->GetPageIndex() == 1 ? dynamic_cast<Tfrm1*>(w->nb->GetPageForm(1)) : nullptr;
+    };
+    const auto item = [page1](TRadioGroup* Tfrm1::*group, const char* text) {
+        return [page1, group, text]() -> QWidget* {
+            Tfrm1* p = page1();
+            if (!p) return nullptr;
+            for (QAbstractButton* b : (p->*group)->findChildren<QAbstractButton*>())
+                if (b->text() == text) return b;
+            return nullptr;
+        };
+    };
+    s.Click("the channel list", [page1]() -> QWidget* { auto* p = page1(); return p ? p->USTV : nullptr; });
+    s.Key("close the list", VK_ESCAPE);
+    for (int i = 0; i < 6; ++i) s.Key("a channel step", VK_DOWN);
+    s.ClickChoice("Top mount", item(&Tfrm1::RadioGroup1, "Top mount"));
+    s.ClickChoice("Digital (DTV)", item(&Tfrm1::RadioGroup2, "Digital (DTV)"));
+    s.ClickChoice("Elliptical", [page1]() -> QWidget* { auto* p = page1(); return p ? p->RadioButton5 : nullptr; });
+    s.Click("the vertical component", [page1]() -> QWidget* { auto* p = page1(); return p ? p->FSpinEdit1 : nullptr; }, QPoint(8, 8));
+    for (int i = 0; i < 15; ++i) s.Key("a step of the vertical component", VK_UP);
+    s.Click("Cancel", [] { auto* w = ShownWindow<TfrmWizard>(); return w ? w->BitBtnCancel : nullptr; });
+    s.Click("Yes", []() -> QWidget* {
+        auto* box = ShownWindow<QMessageBox>();
+        if (!box) return nullptr;
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (b->text() == "&Yes") return b;
+        return nullptr;
+    });
+    ASSERT_TRUE(s.Run()) << s.Failure();
+    ASSERT_FALSE(ShownWindow<TfrmWizard>());
+    ASSERT_EQ(Sys().GetChannel(), 38);
+    ASSERT_EQ(Sys().GetMounting(), 0);
+    ASSERT_EQ(Sys().Standard, 1);
+    ASSERT_EQ(Ant().Elliptical, 1);
+    ASSERT_EQ(Ant().VerticalPercent, 15);
+}
+
+// Each built-in demonstration, picked from the Demos menu after a cancelled design, plays to
+// its end into the design it shows from a fresh start: the wizard closed, the design steps
+// enabled, the channel, service, mounting (the antenna's part number), polarization with its
+// vertical share, line, transmitter power and ERP of the recording, and no message box on the
+// way (the wizard's cancel question included). The line table demonstration plays in real
+// time; the others play on a clock the test moves as soon as the program has taken the input
+// before, with the same checks (MW_DEMO_SPEEDS plays them all in real time, at those speeds).
 struct TDemoRun {
     std::size_t demo;
     int speed;
+    bool realTime;
 };
-std::ostream& operator<<(std::ostream& o, const TDemoRun& r) { return o << BuiltInDemos()[r.demo].file << " at speed " << r.speed; }
+std::ostream& operator<<(std::ostream& o, const TDemoRun& r)
+{
+    return o << BuiltInDemos()[r.demo].file << " at speed " << r.speed << (r.realTime ? " in real time" : " on the test's clock");
+}
 
 class BuiltInDemonstration : public DemoRecorder, public ::testing::WithParamInterface<TDemoRun> {};
 
-TEST_P(BuiltInDemonstration, PlaysFromTheDemosMenuIntoItsDesign)
+TEST_P(BuiltInDemonstration, PlaysFromTheDemosMenuIntoItsDesignWhateverTheDesignBefore)
 {
     const TDemoDesign& d = BuiltInDemos()[GetParam().demo];
     ProgramFolder = std::string(MW_SOURCE_DIR) + "/planner/resources/";
     MacroPlaySpeed = GetParam().speed;
     QAction* items[] = {FrmMain->HPolNTSC1, FrmMain->VPolNTSC1, FrmMain->HPolDTV1, FrmMain->EPolDTV2, FrmMain->TxLineTable1};
     CreateProjectObjects();
+    CompanyName.clear();
+    LeaveACancelledDesign();
+    if (HasFatalFailure()) return;
     TLine().LinePartNumber.clear();
-    // The line utility works on a copy of the design: its line is the one it showed while open.
-    std::string utilityLine;
+    const TModel before = Model();
+    // The line utility works on a copy of the design: its figures are those it showed while open.
+    struct TShown {
+        std::string line;
+        int channel = 0, standard = -1;
+    } utility;
     std::vector<std::string> boxes;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (ShownWindow<TfrmWizard>()) utilityLine = TLine().LinePartNumber;
+        if (ShownWindow<TfrmWizard>()) utility = {TLine().LinePartNumber, Sys().GetChannel(), Sys().Standard};
         if (auto* box = ShownWindow<QMessageBox>(); box && (boxes.empty() || boxes.back() != box->text().toStdString()))
             boxes.push_back(box->text().toStdString());
     });
     watch.start(5);
+    std::optional<TPlaybackClock> clock;
+    if (!GetParam().realTime) clock.emplace(vantrel->Recorder().Host().Journal());
     ClickDemosMenu(items[GetParam().demo]);
-    Settle();
-    ASSERT_TRUE(Recorder().State() & vsPlaying) << "the demonstration did not start";
+    ASSERT_TRUE(mwtest::WaitFor([&] { return Recorder().State() & vsPlaying; }, "the demonstration to start"));
+    if (clock) clock->Drive();
     // A recording lasts at most 90 s; the speed stretches or shortens it by the time factor.
     ASSERT_TRUE(PlayToTheEnd(static_cast<int>(90000 * Recorder().TimeFactor()) + 60000)) << "the demonstration did not end";
     watch.stop();
     EXPECT_FALSE(QApplication::activeModalWidget()) << "the demonstration left a window open";
     EXPECT_FALSE(ShownWindow<TfrmWizard>()) << "the demonstration left the wizard open";
     EXPECT_EQ(boxes, std::vector<std::string>{}) << "a message box came up during the demonstration";
+    if (clock) {
+        EXPECT_GE(clock->NowMs(), 5000u) << "the demonstration's own time went by on the test's clock";
+    }
     if (d.lineUtility) {
-        EXPECT_EQ(utilityLine, d.linePart);
-        EXPECT_EQ(TLine().LinePartNumber, "") << "the line utility changed the open design";
+        EXPECT_EQ(utility.line, d.linePart);
+        EXPECT_EQ(utility.channel, d.channel);
+        EXPECT_EQ(utility.standard, d.standard);
+        EXPECT_EQ(Model(), before) << "the line utility changed the open design";
         return;
     }
+    EXPECT_EQ(Ant().PartNumber, d.antenna);
     EXPECT_EQ(TLine().LinePartNumber, d.linePart);
     EXPECT_EQ(Sys().GetChannel(), d.channel);
     EXPECT_EQ(Sys().Standard, d.standard);
     EXPECT_EQ(Ant().Elliptical != 0, d.elliptical);
     EXPECT_EQ(Ant().VerticalPercent, d.verticalPercent);
     EXPECT_FLOAT_EQ(Sys().GetPower(), std::stof(d.tpo));
-    EXPECT_FALSE(Ant().PartNumber.empty());
+    EXPECT_NEAR(Sys().ERPH, d.erpH, 0.005);
+    EXPECT_NEAR(Sys().ERPV, d.erpV, 0.005);
     EXPECT_EQ(CompanyName, "Belvor Broadcast");
     EXPECT_TRUE(FrmMain->sb1->isEnabled() && FrmMain->sb5->isEnabled()) << "the design steps stayed disabled";
 }
 
 std::vector<TDemoRun> DemoRuns()
 {
-    std::vector<int> speeds;
-    std::stringstream list(qEnvironmentVariableIsSet("MW_DEMO_SPEEDS") ? qgetenv("MW_DEMO_SPEEDS").toStdString() : "9");
-    for (std::string speed; std::getline(list, speed, ',');)
-        if (!speed.empty()) speeds.push_back(std::clamp(std::stoi(speed), 1, 9));
     std::vector<TDemoRun> runs;
-    for (int speed : speeds)
-        for (std::size_t i = 0; i < BuiltInDemos().size(); ++i) runs.push_back({i, speed});
+    if (!qEnvironmentVariableIsSet("MW_DEMO_SPEEDS")) {
+        for (std::size_t i = 0; i < BuiltInDemos().size(); ++i) runs.push_back({i, 9, BuiltInDemos()[i].lineUtility});
+        return runs;
+    }
+    std::stringstream list(qgetenv("MW_DEMO_SPEEDS").toStdString());
+    for (std::string speed; std::getline(list, speed, ',');)
+        if (!speed.empty())
+            for (std::size_t i = 0; i < BuiltInDemos().size(); ++i) runs.push_back({i, std::clamp(std::stoi(speed), 1, 9), true});
     return runs;
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachSpeed, BuiltInDemonstration, ::testing::ValuesIn(DemoRuns()),
                          [](const ::testing::TestParamInfo<TDemoRun>& info) {
                              std::string name = BuiltInDemos()[info.param.demo].file;
-                             return name.substr(0, name.find('.')) + "_speed" + std::to_string(info.param.speed);
+                             return name.substr(0, name.find('.')) + "_speed" + std::to_string(info.param.speed) +
+                                    (info.param.realTime ? "_realtime" : "_testclock");
                          });
 
 // The built-in demonstrations as recorded: a design takes 30 to 90 s at the recorded speed and
