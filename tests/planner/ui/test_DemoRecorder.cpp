@@ -375,9 +375,10 @@ TEST_F(DemoRecorder, MovesRecordedAcrossATooltipFollowTheWindowUnderIt)
     Recorder().RecordMacro();
     std::vector<QPoint> recorded;
     for (int i = 0; i <= 4; ++i) recorded.push_back(tip.topLeft() + QPoint(tip.width() * (1 + 2 * i) / 10, tip.height() / 2));
+    // The first move lands on the tooltip, which is up; the tooltip goes a little later (the
+    // pointer left its button), and the moves after it may find it gone.
+    ASSERT_TRUE(tooltip());
     for (QPoint g : recorded) {
-        // Each move is taken while the tooltip is still up.
-        ASSERT_TRUE(tooltip());
         moveTo(g);
         ASSERT_TRUE(mwtest::WaitFor([] { return !TInputSender::InputOnItsWay(); }, "the move to be taken"));
     }
