@@ -252,7 +252,7 @@ void TInputScript::Wait(int ticks)
     Step("wait", [left] { return --*left <= 0; });
 }
 
-void TInputScript::Pause(int ms) { Wait(std::max(1, (paced_ ? ms : ms / 8) / tickMs_)); }
+void TInputScript::Pause(int ms) { Wait(std::max(1, (paced_ ? ms : ms / 32) / tickMs_)); }
 
 bool TInputScript::Run(int patienceMs, int timeoutMs)
 {

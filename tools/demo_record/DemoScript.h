@@ -49,7 +49,7 @@ public:
     void Key(std::string what, uint8_t vk, bool shift = false, bool ctrl = false);
     // Lets time pass (ticks).
     void Wait(int ticks);
-    // A presenter's pause of `ms` milliseconds (at a test's pace an eighth of it).
+    // A presenter's pause of `ms` milliseconds (at a test's pace a thirty-second of it).
     void Pause(int ms);
 
     // Runs the steps; false when one found nothing to act on for `patienceMs` (Failure() says
