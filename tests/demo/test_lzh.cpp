@@ -302,6 +302,46 @@ TEST(Lzh, GoldenStreamsPinBitOrderAndFlushing)
     }
 }
 
+// A stream written by the encoder of December 2026 (the one that searched ordered trees), kept
+// in data/: 80,000 letters of 64 kinds drawn with a skew by the rule below, coded in 58,630
+// bytes. It sends 69,821 symbols, so the root's frequency reaches the rebuild point three
+// times; the 192 byte values never used keep frequency 1 until a rebuild rounds them. The
+// encoder's match search has changed since, so today's encoder writes another stream for the
+// same letters: only this file shows that the tree's start, update and rebuild still agree
+// with what older files were written with.
+Bytes SkewedLetters(std::size_t n)
+{
+    Bytes b;
+    uint32_t x = 1;
+    while (b.size() < n) {
+        x = x * 1664525u + 1013904223u;
+        const uint32_t v = x >> 24;
+        b.push_back(static_cast<uint8_t>(' ' + ((v * v) >> 10)));   // ' ' .. '_', the early ones most
+    }
+    return b;
+}
+
+uint64_t Fnv1a(const Bytes& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+TEST(Lzh, StreamOfTheEarlierEncoderExpandsToItsLetters)
+{
+    const Bytes stream = ReadFile(std::filesystem::path(MW_SOURCE_DIR) / "tests/demo/data/skewed-letters-80000.lzh");
+    ASSERT_EQ(stream.size(), 58630u);
+    ASSERT_EQ(Fnv1a(stream), 9299493217651440967ull);   // the file as that encoder wrote it
+    const Bytes letters = SkewedLetters(80000);
+    const Expanded e = Expand(stream, 80000);
+    EXPECT_FALSE(e.exhausted);
+    ASSERT_EQ(e.data.size(), letters.size());
+    const auto wrong = std::mismatch(e.data.begin(), e.data.end(), letters.begin());
+    EXPECT_TRUE(wrong.first == e.data.end()) << "first wrong byte at " << (wrong.first - e.data.begin());
+    EXPECT_NE(Compress(letters), stream);   // today's encoder cannot stand in for the file
+}
+
 TEST(Lzh, EveryTruncationIsNoticed)
 {
     const Bytes input = Words(3000, 21);
