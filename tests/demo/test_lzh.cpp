@@ -206,6 +206,7 @@ TEST(Lzh, RoundTripsEveryKindOfBlock)
         {"all byte values twice", [&] { Bytes b = all256; b.insert(b.end(), all256.begin(), all256.end()); return b; }()},
         {"64 KiB random", Random(65536, 1)},
         {"wraps the ring", ringWrap},
+        {"expands in several rounds", Words(300000, 8)},
         {"repeats beyond the window", Twice(Random(4100, 3))},
         {"repeats as far back as a match reaches", Twice(Random(4036, 4))},
         {"runs of many lengths", Runs(40000, 6)},
