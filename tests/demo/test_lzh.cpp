@@ -1,5 +1,6 @@
 #include "demo/MacroRecords.h"
 #include "demo/lzh.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -322,18 +323,11 @@ Bytes SkewedLetters(std::size_t n)
     return b;
 }
 
-uint64_t Fnv1a(const Bytes& bytes)
-{
-    uint64_t h = 14695981039346656037ull;
-    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
 TEST(Lzh, StreamOfTheEarlierEncoderExpandsToItsLetters)
 {
     const Bytes stream = ReadFile(std::filesystem::path(MW_SOURCE_DIR) / "tests/demo/data/skewed-letters-80000.lzh");
     ASSERT_EQ(stream.size(), 58630u);
-    ASSERT_EQ(Fnv1a(stream), 9299493217651440967ull);   // the file as that encoder wrote it
+    ASSERT_EQ(mwtest::Fnv1a(stream), 9299493217651440967ull);   // the file as that encoder wrote it
     const Bytes letters = SkewedLetters(80000);
     const Expanded e = Expand(stream, 80000);
     EXPECT_FALSE(e.exhausted);
