@@ -10,7 +10,8 @@
 namespace gifpixels {
 
 // A 24-bit bitmap of the given kind: 0 "page" (white, a few coloured lines and blocks), 1 "photo"
-// (noise over gradients, 255 colours).
+// (noise over gradients, 255 colours), 2 "noise" (four colours at random: short strings, so an
+// encoder's string table fills and starts again every few thousand pixels).
 inline std::unique_ptr<TBitmap> Pixels(int w, int h, int kind, uint32_t seed)
 {
     auto b = std::make_unique<TBitmap>(w, h, pf24bit);
@@ -21,6 +22,8 @@ inline std::unique_ptr<TBitmap> Pixels(int w, int h, int kind, uint32_t seed)
             TColor c = clWhite;
             if (kind == 0) {
                 if (y % 37 == 3 || x % 53 == 5 || (x / 9 + y / 7) % 41 == 0) c = ink[(x / 13 + y / 17) % 5];
+            } else if (kind == 2) {
+                c = ink[rng() % 4];
             } else {
                 const uint32_t noise = rng() % 5;
                 const int r = (x * 5 / w + static_cast<int>(noise)) % 6, g = (y * 6 / h) % 6, bl = (x + y) * 5 / (w + h);

@@ -470,6 +470,7 @@ TEST(GIFCodec, SavedBitmapPicturesKeepTheirBytes)
         {"photo", 320, 200, 1, 1, gcLZW, 2163802736607512434ull},
         {"animation", 64, 48, 1, 8, gcLZW, 18419393985560570731ull},
         {"page, run-length", 400, 300, 0, 1, gcRLE, 3816340495411008487ull},
+        {"noise of four colours", 300, 200, 2, 1, gcLZW, 12588326504347510581ull},
     };
     for (const Case& c : cases) {
         TGIFImage p;
