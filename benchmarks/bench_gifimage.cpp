@@ -339,6 +339,23 @@ void BM_SaveCgif(benchmark::State& state)
     SaveEach(state, "cgif", [](const std::vector<TBitmap*>& f) { return gifbench::CgifFile(f, false); });
 }
 BENCHMARK(BM_SaveOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A picture of many 1 x 1 frames sharing the picture's one colour table: saving it should cost
+// the same per frame at 5,000 frames as at 40,000.
+void BM_SaveTinyFrames(benchmark::State& state)
+{
+    TBitmap dot(1, 1, pf24bit);
+    uint8_t* px = dot.ScanLine(0);
+    px[0] = px[1] = px[2] = 0x40;
+    GIFImg::TGIFImage p;
+    p.ColorReduction = GIFImg::rdNone;
+    for (int64_t i = 0; i < state.range(0); ++i) p.Add(dot);
+    p.GlobalColorMap().Add(RGB(0x40, 0x40, 0x40));
+    for (int i = 0; i < p.Images().Count(); ++i) p.Images().Items(i)->ColorMap().Clear();
+    for (auto _ : state) benchmark::DoNotOptimize(Encode(p).size());
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SaveTinyFrames)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveGiflib)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveCgif)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
