@@ -109,12 +109,7 @@ const std::vector<std::vector<uint8_t>>& Corpus()
 std::map<std::string, double> seconds, cpuSeconds;
 std::map<std::string, int64_t> runs;
 
-double CpuNow()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using gifbench::CpuNow;
 
 void Count(const std::string& who, Clock::time_point t0, double cpu0 = -1)
 {
@@ -311,12 +306,13 @@ void SaveEach(benchmark::State& state, const char* who, File file)
     const std::string key = std::string("save ") + who + ", " + in.name;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double cpu0 = CpuNow();
         size_t bytes = 0;
         if (in.animation)
             bytes = file(in.frames).size();
         else
             for (TBitmap* b : in.frames) bytes += file({b}).size();
-        Count(key, t0);
+        Count(key, t0, cpu0);
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -392,8 +388,15 @@ int main(int argc, char** argv)
             std::printf("reduce ours / %s: CPU time ratio %.3f\n", peer, CpuMean("reduce ours") / CpuMean(peer));
     std::printf("OMP_NUM_THREADS=%s\n", getenv("OMP_NUM_THREADS"));
     for (const auto& [who, db] : psnr) std::printf("%s: PSNR %.2f dB\n", who.c_str(), db);
+    // Saving runs on one thread on every side: the CPU time ratio is the one a busy machine
+    // leaves alone.
     for (const gifbench::Input& in : gifbench::Inputs())
-        for (const char* peer : {"giflib", "cgif"})
-            ratio((std::string("save ours, ") + in.name).c_str(), (std::string("save ") + peer + ", " + in.name).c_str());
+        for (const char* peer : {"giflib", "cgif"}) {
+            const std::string ours = std::string("save ours, ") + in.name, theirs = std::string("save ") + peer + ", " + in.name;
+            ratio(ours.c_str(), theirs.c_str());
+            if (CpuMean(ours) > 0 && CpuMean(theirs) > 0)
+                std::printf("%s / %s: CPU time ratio %.3f%s\n", ours.c_str(), theirs.c_str(), CpuMean(ours) / CpuMean(theirs),
+                            in.animation && std::string(peer) == "cgif" ? " (cgif also writes a control extension per frame and a loop block)" : "");
+        }
     return 0;
 }
