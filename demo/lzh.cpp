@@ -565,6 +565,16 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
     int held = 0;
     int padding = 0;
     const auto refill = [&] {
+        if (held <= 56 && inEnd - in >= 8) {
+            // Whole bytes up to 57 or more bits, read at once.
+            uint64_t next;
+            std::memcpy(&next, in, 8);
+            if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
+            bits |= next >> held;
+            in += (63 - held) >> 3;
+            held |= 56;
+            return;
+        }
         while (held <= 56) {
             if (in == inEnd && !ended) {
                 uint16_t actual = 0;
