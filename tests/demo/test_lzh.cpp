@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,17 +21,19 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes FromText(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-// Serves a block one request at a time and counts the requests.
+// Serves a block one request at a time, at most `most` bytes a request (the callback may give
+// fewer than asked for), and counts the requests.
 struct Source {
-    explicit Source(const Bytes& b) : data(b) {}
+    explicit Source(const Bytes& b, std::size_t most = SIZE_MAX) : data(b), most(most) {}
     const Bytes& data;
+    std::size_t most;
     std::size_t pos = 0;
     int calls = 0;
     TLzhReadProc Proc()
     {
         return [this](void* buffer, uint16_t count, uint16_t& actual) {
             ++calls;
-            const std::size_t n = std::min<std::size_t>(count, data.size() - pos);
+            const std::size_t n = std::min({std::size_t(count), most, data.size() - pos});
             if (n > 0) std::memcpy(buffer, data.data() + pos, n);
             pos += n;
             actual = static_cast<uint16_t>(n);
@@ -63,10 +66,10 @@ struct Expanded {
     int maxCodeBits = 0;
 };
 
-Expanded Expand(const Bytes& in, int64_t count)
+Expanded Expand(const Bytes& in, int64_t count, std::size_t most = SIZE_MAX)
 {
     Expanded e;
-    Source src(in);
+    Source src(in, most);
     TLzhCodec codec;
     const int64_t written = codec.Decode(count, Sink(e.data), src.Proc());
     EXPECT_EQ(written, static_cast<int64_t>(e.data.size()));
@@ -329,11 +332,15 @@ TEST(Lzh, StreamOfTheEarlierEncoderExpandsToItsLetters)
     ASSERT_EQ(stream.size(), 58630u);
     ASSERT_EQ(mwtest::Fnv1a(stream), 9299493217651440967ull);   // the file as that encoder wrote it
     const Bytes letters = SkewedLetters(80000);
-    const Expanded e = Expand(stream, 80000);
-    EXPECT_FALSE(e.exhausted);
-    ASSERT_EQ(e.data.size(), letters.size());
-    const auto wrong = std::mismatch(e.data.begin(), e.data.end(), letters.begin());
-    EXPECT_TRUE(wrong.first == e.data.end()) << "first wrong byte at " << (wrong.first - e.data.begin());
+    // The input given in blocks as large as asked for, and in pieces of 7 bytes.
+    for (std::size_t most : {std::size_t(SIZE_MAX), std::size_t(7)}) {
+        SCOPED_TRACE(most);
+        const Expanded e = Expand(stream, 80000, most);
+        EXPECT_FALSE(e.exhausted);
+        ASSERT_EQ(e.data.size(), letters.size());
+        const auto wrong = std::mismatch(e.data.begin(), e.data.end(), letters.begin());
+        EXPECT_TRUE(wrong.first == e.data.end()) << "first wrong byte at " << (wrong.first - e.data.begin());
+    }
     EXPECT_NE(Compress(letters), stream);   // today's encoder cannot stand in for the file
 }
 
