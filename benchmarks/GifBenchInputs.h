@@ -17,7 +17,17 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace gifbench {
+
+// The process's CPU time, seconds: a busy machine's other work does not count in it.
+inline double CpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // An exhibit-like page: title block, a polar plot with rings and a pattern trace, and a table.
 inline std::unique_ptr<TBitmap> DrawPage(int variant)

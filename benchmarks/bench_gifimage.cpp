@@ -109,12 +109,7 @@ const std::vector<std::vector<uint8_t>>& Corpus()
 std::map<std::string, double> seconds, cpuSeconds;
 std::map<std::string, int64_t> runs;
 
-double CpuNow()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using gifbench::CpuNow;
 
 void Count(const std::string& who, Clock::time_point t0, double cpu0 = -1)
 {
@@ -311,12 +306,13 @@ void SaveEach(benchmark::State& state, const char* who, File file)
     const std::string key = std::string("save ") + who + ", " + in.name;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double cpu0 = CpuNow();
         size_t bytes = 0;
         if (in.animation)
             bytes = file(in.frames).size();
         else
             for (TBitmap* b : in.frames) bytes += file({b}).size();
-        Count(key, t0);
+        Count(key, t0, cpu0);
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -339,6 +335,23 @@ void BM_SaveCgif(benchmark::State& state)
     SaveEach(state, "cgif", [](const std::vector<TBitmap*>& f) { return gifbench::CgifFile(f, false); });
 }
 BENCHMARK(BM_SaveOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A picture of many 1 x 1 frames sharing the picture's one colour table: saving it should cost
+// the same per frame at 5,000 frames as at 40,000.
+void BM_SaveTinyFrames(benchmark::State& state)
+{
+    TBitmap dot(1, 1, pf24bit);
+    uint8_t* px = dot.ScanLine(0);
+    px[0] = px[1] = px[2] = 0x40;
+    GIFImg::TGIFImage p;
+    p.ColorReduction = GIFImg::rdNone;
+    for (int64_t i = 0; i < state.range(0); ++i) p.Add(dot);
+    p.GlobalColorMap().Add(RGB(0x40, 0x40, 0x40));
+    for (int i = 0; i < p.Images().Count(); ++i) p.Images().Items(i)->ColorMap().Clear();
+    for (auto _ : state) benchmark::DoNotOptimize(Encode(p).size());
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SaveTinyFrames)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveGiflib)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveCgif)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -375,8 +388,15 @@ int main(int argc, char** argv)
             std::printf("reduce ours / %s: CPU time ratio %.3f\n", peer, CpuMean("reduce ours") / CpuMean(peer));
     std::printf("OMP_NUM_THREADS=%s\n", getenv("OMP_NUM_THREADS"));
     for (const auto& [who, db] : psnr) std::printf("%s: PSNR %.2f dB\n", who.c_str(), db);
+    // Saving runs on one thread on every side: the CPU time ratio is the one a busy machine
+    // leaves alone.
     for (const gifbench::Input& in : gifbench::Inputs())
-        for (const char* peer : {"giflib", "cgif"})
-            ratio((std::string("save ours, ") + in.name).c_str(), (std::string("save ") + peer + ", " + in.name).c_str());
+        for (const char* peer : {"giflib", "cgif"}) {
+            const std::string ours = std::string("save ours, ") + in.name, theirs = std::string("save ") + peer + ", " + in.name;
+            ratio(ours.c_str(), theirs.c_str());
+            if (CpuMean(ours) > 0 && CpuMean(theirs) > 0)
+                std::printf("%s / %s: CPU time ratio %.3f%s\n", ours.c_str(), theirs.c_str(), CpuMean(ours) / CpuMean(theirs),
+                            in.animation && std::string(peer) == "cgif" ? " (cgif also writes a control extension per frame and a loop block)" : "");
+        }
     return 0;
 }

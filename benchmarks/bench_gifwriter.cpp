@@ -22,16 +22,20 @@ using gifbench::Inputs;
 
 struct Totals {
     double seconds = 0;
+    double cpuSeconds = 0;   // every writer runs on one thread
     double bytes = 0;
     int64_t runs = 0;
 };
 // Per input and writer.
 std::map<std::string, std::map<std::string, Totals>> totals;
 
-void Count(const std::string& input, const std::string& who, std::chrono::steady_clock::time_point t0, size_t bytes)
+using gifbench::CpuNow;
+
+void Count(const std::string& input, const std::string& who, std::chrono::steady_clock::time_point t0, double cpu0, size_t bytes)
 {
     Totals& t = totals[input][who];
     t.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t.cpuSeconds += CpuNow() - cpu0;
     t.bytes += static_cast<double>(bytes);
     ++t.runs;
 }
@@ -43,6 +47,7 @@ void BM_Writer(benchmark::State& state)
     const bool animation = in.frames.size() > 3;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = CpuNow();
         size_t bytes = 0;
         const size_t files = animation ? 1 : in.frames.size();
         for (size_t i = 0; i < files; ++i) {
@@ -57,7 +62,7 @@ void BM_Writer(benchmark::State& state)
             if (!GIFImage::WriteGIFStream(job, m)) state.SkipWithError("writer failed");
             bytes += static_cast<size_t>(m.Size());
         }
-        Count(in.name, "ours", t0, bytes);
+        Count(in.name, "ours", t0, cpu0, bytes);
     }
 }
 BENCHMARK(BM_Writer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -73,12 +78,13 @@ void BM_Peer(benchmark::State& state, const char* who)
     const bool animation = in.frames.size() > 3;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = CpuNow();
         size_t bytes = 0;
         if (animation)
             bytes = File(in.frames).size();
         else
             for (TBitmap* b : in.frames) bytes += File({b}).size();
-        Count(in.name, who, t0, bytes);
+        Count(in.name, who, t0, cpu0, bytes);
     }
 }
 void BM_Giflib(benchmark::State& state) { BM_Peer<GiflibFile>(state, "giflib"); }
@@ -101,8 +107,9 @@ int main(int argc, char** argv)
             if (!ours.runs || !theirs.runs) continue;
             const double size = (ours.bytes / ours.runs) / (theirs.bytes / theirs.runs);
             const double time = (ours.seconds / ours.runs) / (theirs.seconds / theirs.runs);
-            std::printf("GIF writer / %s, %s: size ratio %.3f, time ratio %.3f (mean of %lld and %lld runs)\n", peer,
-                        input.c_str(), size, time, static_cast<long long>(ours.runs), static_cast<long long>(theirs.runs));
+            const double cpu = (ours.cpuSeconds / ours.runs) / (theirs.cpuSeconds / theirs.runs);
+            std::printf("GIF writer / %s, %s: size ratio %.3f, time ratio %.3f, CPU time ratio %.3f (mean of %lld and %lld runs)\n",
+                        peer, input.c_str(), size, time, cpu, static_cast<long long>(ours.runs), static_cast<long long>(theirs.runs));
         }
     }
     return 0;

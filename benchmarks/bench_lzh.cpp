@@ -3,12 +3,18 @@
 // bytes per second in every case (raw bytes for compression and expansion alike). Not made
 // equal: the codec takes and gives its bytes through callbacks, 4096 at a time, while zlib is
 // handed the whole block at once.
-// Run: build/bench/benchmarks/bench_lzh. Prints the throughput and size ratios at the end.
+// Expansion also runs lhasa's "-lh1-" decoder (when liblhasa is installed), the same algorithm:
+// it is given our own compressed stream and must give back the same bytes; it too reads its input
+// and gives its output through calls, 4096 bytes at a time.
+// Run: build/bench/benchmarks/bench_lzh. Prints the CPU-time and size ratios at the end.
 #include "demo/MacroFile.h"
 #include "demo/lzh.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
+#ifdef MW_HAVE_LHASA
+#include <lha_decoder.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -61,7 +67,7 @@ Bytes RandomBlock(std::size_t n)
 }
 
 // The records of the five built-in demonstrations (planner/resources/Data), one after another:
-// 653 events, 190,676 bytes.
+// 454,060 bytes of records.
 Bytes DemoPayload()
 {
     Bytes raw;
@@ -184,26 +190,81 @@ void BM_LzhEncode(benchmark::State& state) { Compression(state, "LZH", LzhPack);
 void BM_ZlibDeflate6(benchmark::State& state) { Compression(state, "zlib -6", [](const Bytes& in) { return Deflate(in, 6); }); }
 void BM_ZlibDeflate1(benchmark::State& state) { Compression(state, "zlib -1", [](const Bytes& in) { return Deflate(in, 1); }); }
 
+// Expansion time per input and decoder, for the ratios printed at the end.
+std::map<int, std::map<std::string, Totals>> expansion;
+
+template <class Unpack>
+void Expansion(benchmark::State& state, const std::string& who, const Bytes& packed, Unpack unpack)
+{
+    const Bytes& in = Data(int(state.range(0)));
+    Totals& t = expansion[int(state.range(0))][who];
+    if (unpack(packed) != in) {
+        state.SkipWithError("the expansion differs from the input");
+        return;
+    }
+    for (auto _ : state) {
+        const double t0 = CpuSeconds();
+        const Bytes out = unpack(packed);
+        t.seconds += CpuSeconds() - t0;
+        ++t.runs;
+        benchmark::DoNotOptimize(out.data());
+    }
+    t.packed = packed.size();
+    Label(state, in, packed);
+}
+
 void BM_LzhDecode(benchmark::State& state)
 {
     const Bytes& in = Data(int(state.range(0)));
-    const Bytes packed = LzhPack(in);
-    for (auto _ : state) benchmark::DoNotOptimize(LzhUnpack(packed, in.size()));
-    Label(state, in, packed);
+    Expansion(state, "LZH", LzhPack(in), [&](const Bytes& packed) { return LzhUnpack(packed, in.size()); });
 }
 
 void BM_ZlibInflate(benchmark::State& state)
 {
     const Bytes& in = Data(int(state.range(0)));
-    const Bytes packed = Deflate(in, 6);
-    Bytes out(in.size());
-    for (auto _ : state) {
+    Expansion(state, "zlib inflate", Deflate(in, 6), [&](const Bytes& packed) {
+        Bytes out(in.size());
         uLongf size = out.size();
         uncompress(out.data(), &size, packed.data(), packed.size());
-        benchmark::DoNotOptimize(out.data());
-    }
-    Label(state, in, packed);
+        out.resize(size);
+        return out;
+    });
 }
+
+#ifdef MW_HAVE_LHASA
+// lhasa's "-lh1-" decoder on our stream: the compressed bytes are handed to it 4096 at a time and
+// its output is taken 4096 bytes a call into the result, as our codec's callbacks do.
+void BM_LhasaLh1Decode(benchmark::State& state)
+{
+    const Bytes& in = Data(int(state.range(0)));
+    static char lh1[] = "-lh1-";
+    LHADecoderType* type = lha_decoder_for_name(lh1);
+    if (!type) {
+        state.SkipWithError("lhasa has no -lh1- decoder");
+        return;
+    }
+    Expansion(state, "lhasa -lh1-", LzhPack(in), [&](const Bytes& packed) {
+        struct Feed {
+            const Bytes& data;
+            std::size_t pos;
+        } feed{packed, 0};
+        auto read = [](void* buf, size_t len, void* user) -> size_t {
+            auto& f = *static_cast<Feed*>(user);
+            const std::size_t n = std::min<std::size_t>({len, 4096, f.data.size() - f.pos});
+            if (n) std::memcpy(buf, f.data.data() + f.pos, n);
+            f.pos += n;
+            return n;
+        };
+        Bytes out;
+        out.reserve(in.size());
+        LHADecoder* d = lha_decoder_new(type, read, &feed, in.size());
+        uint8_t block[4096];
+        for (size_t n; (n = lha_decoder_read(d, block, sizeof block)) > 0;) out.insert(out.end(), block, block + n);
+        lha_decoder_free(d);
+        return out;
+    });
+}
+#endif
 
 // A full recording as the recorder saves and loads it: 100,000 events (29 MB of records).
 struct TBigMacro {
@@ -259,8 +320,11 @@ BENCHMARK(BM_LoadMacro100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LzhEncode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDeflate6)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDeflate1)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzhDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibInflate)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzhDecode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+#ifdef MW_HAVE_LHASA
+BENCHMARK(BM_LhasaLh1Decode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+#endif
 
 int main(int argc, char** argv)
 {
@@ -279,6 +343,19 @@ int main(int argc, char** argv)
             std::printf("LZH / %s, %s: compression %.1f / %.1f MB/s (CPU time) = %.3f, size %zu / %zu bytes = %.3f\n", peer,
                         kInputNames[input], oursRate, theirRate, oursRate / theirRate, ours.packed, theirs.packed,
                         double(ours.packed) / double(theirs.packed));
+        }
+    }
+    for (auto& [input, by] : expansion) {
+        const Totals& ours = by["LZH"];
+        if (!ours.runs) continue;
+        const double oursTime = ours.seconds / double(ours.runs);
+        for (const char* peer : {"zlib inflate", "lhasa -lh1-"}) {
+            const Totals& theirs = by[peer];
+            if (!theirs.runs) continue;
+            const double theirTime = theirs.seconds / double(theirs.runs);
+            std::printf("LZH / %s, %s: expansion %.2f / %.2f ms CPU time = %.3f%s\n", peer, kInputNames[input],
+                        oursTime * 1e3, theirTime * 1e3, oursTime / theirTime,
+                        std::string(peer) == "zlib inflate" ? " (zlib expands its own deflate stream)" : " (the same stream, the same bytes out)");
         }
     }
     return 0;

@@ -2,7 +2,11 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -69,13 +73,17 @@ struct TLzhCodec::Tables {
     uint8_t ring[N + F - 1];
     // Adaptive Huffman tree. freq[T] is a sentinel above every real frequency; prnt[T + c]
     // is the node of symbol c; a son value of T or more is a leaf (symbol = value - T).
-    uint16_t freq[T + 1];
+    // Seven entries past the sentinel let the swap's scan look at eight frequencies at a time.
+    uint16_t freq[T + 1 + 7];
     uint16_t prnt[T + N_CHAR];
     uint16_t son[T];
 
     void StartHuff();
     void Rebuild();
     void Update(int c);
+    void Climb(int k);
+    void UpdateAlong(int c, const uint16_t* path, int depth);
+    int LastBelow(int from, unsigned f) const;
 };
 
 namespace {
@@ -152,15 +160,40 @@ void TLzhCodec::Tables::Rebuild()
     }
 }
 
+// The frequencies from node `from` up are sorted, and the sentinel at T is above them all: the
+// last node from `from` on whose frequency is below f (freq[from] is). Long runs of equal
+// frequencies are common (every symbol not yet used stays at 1), so eight are compared at a time.
+int TLzhCodec::Tables::LastBelow(int from, unsigned f) const
+{
+    int m = from + 1;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(f));
+    for (;; m += 8) {
+        const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&freq[m]));
+        // Unsigned saturating difference: zero where the frequency is f or more.
+        const __m128i reached = _mm_cmpeq_epi16(_mm_subs_epu16(wanted, have), _mm_setzero_si128());
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(reached));
+        if (mask != 0) return m + std::countr_zero(mask) / 2 - 1;
+    }
+#else
+    while (f > freq[m]) ++m;
+    return m - 1;
+#endif
+}
+
 void TLzhCodec::Tables::Update(int c)
 {
     if (freq[R] == MAX_FREQ) Rebuild();
-    int k = prnt[c + T];
+    Climb(prnt[c + T]);
+}
+
+// Raises the frequencies from node k up to the root, moving a node past those it now outweighs.
+void TLzhCodec::Tables::Climb(int k)
+{
     do {
         const unsigned f = ++freq[k];
         if (f > freq[k + 1]) {
-            int l = k + 1;
-            while (f > freq[l + 1]) ++l;   // the sentinel at T stops the scan
+            const int l = LastBelow(k + 1, f);
             freq[k] = freq[l];
             freq[l] = static_cast<uint16_t>(f);
 
@@ -176,6 +209,26 @@ void TLzhCodec::Tables::Update(int c)
         }
         k = prnt[k];
     } while (k != 0);
+}
+
+// Update for the decoder, which has just walked down to c: path[0..depth-1] are the nodes below
+// the root on that walk, the leaf last. Until a node has to move, the nodes to raise are known
+// without following the parent links, so their frequencies can be fetched at once.
+void TLzhCodec::Tables::UpdateAlong(int c, const uint16_t* path, int depth)
+{
+    if (freq[R] == MAX_FREQ) {
+        Update(c);
+        return;
+    }
+    for (int i = depth - 1; i >= 0; --i) {
+        const int k = path[i];
+        if (freq[k] == freq[k + 1]) {   // raised, it would outweigh its right neighbour
+            Climb(k);
+            return;
+        }
+        ++freq[k];
+    }
+    ++freq[R];   // below the sentinel: the root never moves
 }
 
 // How many leading bytes of a and b agree, up to F. Eight bytes are compared at a time: the
@@ -373,52 +426,6 @@ private:
     int64_t written_ = 0;
 };
 
-// MSB-first bit reader over a 16-bit buffer refilled a byte at a time while it holds 8 bits or
-// fewer. Bytes past the end of the input read as zeros; a reader that consumed any of those
-// bits reports the input as exhausted.
-class BitReader {
-public:
-    explicit BitReader(const TLzhReadProc& read) : source_(read) {}
-
-    int Bit()
-    {
-        Fill();
-        const int bit = (buf_ >> 15) & 1;
-        buf_ = static_cast<uint16_t>(buf_ << 1);
-        --bits_;
-        ++consumed_;
-        return bit;
-    }
-    int Byte()
-    {
-        Fill();
-        const int b = buf_ >> 8;
-        buf_ = static_cast<uint16_t>(buf_ << 8);
-        bits_ -= 8;
-        consumed_ += 8;
-        return b;
-    }
-    bool Exhausted() const { return consumed_ > delivered_ * 8; }
-
-private:
-    void Fill()
-    {
-        while (bits_ <= 8) {
-            uint8_t b = 0;
-            if (source_.Get(b)) ++delivered_;
-            else b = 0;
-            buf_ = static_cast<uint16_t>(buf_ | (unsigned(b) << (8 - bits_)));
-            bits_ += 8;
-        }
-    }
-    TByteSource source_;
-    uint16_t buf_ = 0;
-    int bits_ = 0;
-    int64_t consumed_ = 0;
-    int64_t delivered_ = 0;
-};
-
-
 }  // namespace
 
 TLzhCodec::TLzhCodec() = default;
@@ -506,50 +513,153 @@ int64_t TLzhCodec::Encode(const TLzhWriteProc& write, const TLzhReadProc& read)
     return inputCount;
 }
 
+namespace {
+
+// The expansion's window, kept as a straight run of bytes: the 4096 bytes before the output (at
+// the start the ring's initial contents, 60 zeros and 4036 blanks) and then the output of this
+// round. Matches copy from behind the write position without wrapping, and a full round goes to
+// the sink straight from here; its last 4096 bytes then move to the front to be the window of the
+// next round.
+constexpr int kRound = 1 << 16;
+constexpr int kSlack = 128;   // a match copied from the round's last byte may run 67 bytes over
+struct TExpansionWindow {
+    uint8_t bytes[N + kRound + kSlack];
+};
+
+}  // namespace
+
 int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const TLzhReadProc& read)
 {
     inputExhausted_ = false;
     maxCodeBits_ = 0;
     if (outputCount <= 0) return 0;
     const auto t = AllocateTables<Tables>();
-    BitReader in(read);
-
+    const auto w = AllocateTables<TExpansionWindow>();
     t->StartHuff();
-    for (int i = 0; i < N - F; ++i) t->ring[i] = ' ';
-    int r = N - F;
-    int64_t count = 0;
-    TByteSink out(write);
-    auto put = [&](uint8_t b) {
-        out.Put(b);
-        t->ring[r] = b;
-        r = (r + 1) & (N - 1);
-        ++count;
+    // The ring starts with blanks at 0..N-F-1 and r = N - F: the window before the first output
+    // byte is ring[N-F..N-1] (zeros) and then ring[0..N-F-1].
+    uint8_t* const window = w->bytes;
+    std::memset(window + F, ' ', N - F);
+    uint8_t* const roundStart = window + N;
+    uint8_t* const roundEnd = roundStart + kRound;
+    uint8_t* out = roundStart;
+    int64_t flushed = 0;   // bytes handed to the sink before this round
+    const auto flush = [&](const uint8_t* upTo) {
+        for (const uint8_t* p = roundStart; p < upTo;) {
+            const uint16_t n = static_cast<uint16_t>(std::min<std::ptrdiff_t>(kBlock, upTo - p));
+            uint16_t actual = 0;
+            write(p, n, actual);
+            p += n;
+        }
+        flushed += upTo - roundStart;
     };
 
-    while (count < outputCount) {
-        int c = t->son[R];
+    // Input bits, most significant first, left-aligned in a 64-bit word holding `held` of them.
+    // Past the end of the input the word is filled with zero bytes, counted in padding: while
+    // fewer bits are held than were padded, some of the zeros have been used.
+    uint8_t block[kBlock];
+    const uint8_t* in = block;
+    const uint8_t* inEnd = block;
+    bool ended = false;
+    uint64_t bits = 0;
+    int held = 0;
+    int padding = 0;
+    const auto refill = [&] {
+        if (held <= 56 && inEnd - in >= 8) {
+            // Whole bytes up to 57 or more bits, read at once.
+            uint64_t next;
+            std::memcpy(&next, in, 8);
+            if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
+            bits |= next >> held;
+            in += (63 - held) >> 3;
+            held |= 56;
+            return;
+        }
+        while (held <= 56) {
+            if (in == inEnd && !ended) {
+                uint16_t actual = 0;
+                read(block, kBlock, actual);
+                in = block;
+                inEnd = block + std::min<uint16_t>(actual, kBlock);
+                ended = actual == 0;
+            }
+            uint64_t b = 0;
+            if (in != inEnd) b = *in++;
+            else padding += 8;
+            bits |= b << (56 - held);
+            held += 8;
+        }
+    };
+    const auto take = [&](int n) {
+        const int v = static_cast<int>(bits >> (64 - n));
+        bits <<= n;
+        held -= n;
+        return v;
+    };
+
+    const uint16_t* const son = t->son;
+    // A Huffman tree of weights below 2^16 is less than 25 levels deep.
+    constexpr int kMaxDepth = 48;
+    uint16_t path[kMaxDepth];
+    int maxDepth = 0;
+    bool exhausted = false;
+    for (;;) {
+        const int64_t left = outputCount - flushed - (out - roundStart);
+        if (left <= 0) break;
+        if (out >= roundEnd) {
+            flush(out);
+            std::memcpy(window, out - N, N);
+            out = roundStart;
+        }
+        refill();
+        // A symbol: from the root down to a leaf, a branch per bit. The tree's frequencies are
+        // capped, which keeps its depth far below the 57 bits held.
+        int c = son[R];
         int depth = 0;
-        for (; c < T; ++depth) c = t->son[c + in.Bit()];
-        if (depth > maxCodeBits_) maxCodeBits_ = depth;
+        for (; c < T && depth < kMaxDepth; ++depth) {
+            const int node = c + static_cast<int>(bits >> 63);
+            path[depth] = static_cast<uint16_t>(node);
+            c = son[node];
+            bits <<= 1;
+        }
+        held -= depth;
+        if (depth > maxDepth) maxDepth = depth;
         c -= T;
-        t->Update(c);
-        if (in.Exhausted()) break;
+        t->UpdateAlong(c, path, depth);
+        if (held < padding) {
+            exhausted = true;
+            break;
+        }
         if (c < 256) {
-            put(static_cast<uint8_t>(c));
+            *out++ = static_cast<uint8_t>(c);
             continue;
         }
-        int b = in.Byte();
+        // A position: the upper 6 bits by a byte's prefix code, then the low 6 bits.
+        const int b = static_cast<int>(bits >> 56);
+        const int codeLength = positionCodes.lengthOfByte[b];
         const int upper = positionCodes.valueOfByte[b];
-        for (int extra = positionCodes.lengthOfByte[b] - 2; extra > 0; --extra) b = (b << 1) | in.Bit();
-        if (in.Exhausted()) break;
-        const int position = (upper << 6) | (b & 0x3F);
-        const int start = (r - position - 1) & (N - 1);
-        const int length = c - 255 + THRESHOLD;
-        for (int k = 0; k < length && count < outputCount; ++k) put(t->ring[(start + k) & (N - 1)]);
+        take(codeLength);
+        const int position = (upper << 6) | take(6);
+        if (held < padding) {
+            exhausted = true;
+            break;
+        }
+        const int length = static_cast<int>(std::min<int64_t>(c - 255 + THRESHOLD, left));
+        const uint8_t* from = out - position - 1;
+        if (position >= 7) {
+            // Eight bytes at a time: the source runs at least eight bytes ahead of the copy.
+            for (int k = 0; k < length; k += 8) std::memcpy(out + k, from + k, 8);
+        } else if (position == 0) {
+            std::memset(out, *from, static_cast<std::size_t>(length));
+        } else {
+            for (int k = 0; k < length; ++k) out[k] = from[k];
+        }
+        out += length;
     }
-    out.Flush();
-    inputExhausted_ = in.Exhausted();
-    return count;
+    flush(out);
+    maxCodeBits_ = maxDepth;
+    inputExhausted_ = exhausted;
+    return flushed;
 }
 
 void LzhEncode(int64_t& inputCount, const TLzhWriteProc& write, const TLzhReadProc& read)

@@ -1,9 +1,11 @@
 // The GIF pixel codec: table-based image data (GIF89a section 22, appendix F).
 #include "gif/picture/GIFCodec.h"
 
+#include "gif/GIFStringTable.h"
 #include "gif/picture/GIFImg.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -372,48 +374,47 @@ void TLZWEncoder::Output(int code) { EmitCode(code); }
 void TLZWEncoder::Clear()
 {
     TGIFEncoder::Clear();
-    if (table_) table_->Clear();
     nextFreeCode_ = clearCode_ + 2;
 }
 
 void TLZWEncoder::Compress()
 {
-    auto table = std::make_unique<THashTable>();
-    table_ = table.get();
-    Clear();
-    int prefix = Pixel();
-    CheckPixel(prefix);
-    // A frame in one run is checked against its table at once, not pixel by pixel.
-    const bool checked = Sequential() && *std::max_element(FirstPixel(), PixelsEnd()) < colorCount_;
-    THashTable& strings = *table;
-    auto add = [&](uint32_t c) {
-        const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | c;
-        uint32_t slot;
-        const int code = strings.Find(key, slot);
-        if (code >= 0) {
-            prefix = code;
-            return;
-        }
-        EmitCode(prefix);
-        prefix = static_cast<int>(c);
-        if (nextFreeCode_ >= 4095) {
-            Clear();
+    // Pixels are bytes below colorCount_: a table whose rows hold that many children will do.
+    const int pixelBits = std::clamp(static_cast<int>(std::bit_width(static_cast<unsigned>(std::max(colorCount_, 1) - 1))), 1, 8);
+    WithStringTable(pixelBits, [&](auto& strings) {
+        Clear();
+        int prefix = Pixel();
+        CheckPixel(prefix);
+        // A frame in one run is checked against its table at once, not pixel by pixel.
+        const bool checked = Sequential() && *std::max_element(FirstPixel(), PixelsEnd()) < colorCount_;
+        auto add = [&](uint32_t c) {
+            uint32_t slot;
+            const int code = strings.Find(static_cast<uint32_t>(prefix), c, slot);
+            if (code >= 0) {
+                prefix = code;
+                return;
+            }
+            EmitCode(prefix);
+            if (nextFreeCode_ >= 4095) {
+                Clear();
+                strings.Clear();
+            } else {
+                strings.Add(slot, static_cast<uint32_t>(prefix), c, nextFreeCode_);
+                ++nextFreeCode_;
+            }
+            prefix = static_cast<int>(c);
+        };
+        if (checked) {
+            const uint8_t* end = PixelsEnd();
+            for (const uint8_t* p = FirstPixel() + 1; p < end; ++p) add(*p);
         } else {
-            strings.Put(slot, key, nextFreeCode_);
-            ++nextFreeCode_;
+            while (NextPixel()) {
+                CheckPixel(Pixel());
+                add(static_cast<uint32_t>(Pixel()));
+            }
         }
-    };
-    if (checked) {
-        const uint8_t* end = PixelsEnd();
-        for (const uint8_t* p = FirstPixel() + 1; p < end; ++p) add(*p);
-    } else {
-        while (NextPixel()) {
-            CheckPixel(Pixel());
-            add(static_cast<uint32_t>(Pixel()));
-        }
-    }
-    Output(prefix);
-    table_ = nullptr;
+        Output(prefix);
+    });
 }
 
 // --- RLE -------------------------------------------------------------------------------------

@@ -816,7 +816,9 @@ void TGIFSubImage::LoadFromStream(TByteReader& stream)
                     [this](const std::string& m) { Warning(gsWarning, m); });
 }
 
-void TGIFSubImage::SaveToStream(TByteWriter& stream)
+void TGIFSubImage::SaveToStream(TByteWriter& stream) { SaveToStream(stream, Image() ? Image()->BitsPerPixel() : 8); }
+
+void TGIFSubImage::SaveToStream(TByteWriter& stream, int pictureBits)
 {
     extensions_.SaveToStream(stream);
     if (Empty()) return;
@@ -835,7 +837,7 @@ void TGIFSubImage::SaveToStream(TByteWriter& stream)
     stream.U8(descriptor_.Packed);
     if (local) colorMap_.SaveToStream(stream);
 
-    const int bits = local ? BitsPerPixel() : (Image() ? Image()->BitsPerPixel() : 8);
+    const int bits = local ? BitsPerPixel() : pictureBits;
     const int colors = local ? colorMap_.Count() : 1 << bits;
     std::unique_ptr<TGIFEncoder> encoder;
     if (Image() && Image()->Compression == gcRLE)
@@ -965,8 +967,9 @@ void TGIFImage::SaveToBytes(TByteWriter& writer)
     if (GetVersion() == 0) throw GIFException("Unsupported GIF version");
     header_.SaveToStream(writer);
     const int count = images_.Count();
+    const int bits = BitsPerPixel();   // over all frames: asked once, not once a frame
     for (int i = 0; i < count; ++i) {
-        images_.Items(i)->SaveToStream(writer);
+        images_.Items(i)->SaveToStream(writer, bits);
         Progress(this, psRunning, i * 100 / count, false, "Saving...");
     }
     TGIFTrailer(this).SaveToStream(writer);

@@ -375,6 +375,8 @@ public:
     int GetVersion() const override;
     void LoadFromStream(TByteReader& stream) override;
     void SaveToStream(TByteWriter& stream) override;
+    // pictureBits: the picture's BitsPerPixel, the code size of a frame without a table of its own.
+    void SaveToStream(TByteWriter& stream, int pictureBits);
     virtual void LoadFromFile(const std::string& fileName);
     void Clear();
 

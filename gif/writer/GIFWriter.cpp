@@ -4,6 +4,7 @@
 #include "gif/writer/GIFWriter.h"
 
 #include "gif/GIFColorIndex.h"
+#include "gif/GIFStringTable.h"
 
 #include "platform/runtime/ByteIO.h"
 
@@ -159,11 +160,11 @@ void WriteImageDescriptor(TByteWriter& w, const TFrameInfo& frame, const ColorTa
     if (local) WriteColorTable(w, *local, bits);
 }
 
-// Variable-length-code LZW with a hashed string table, codes packed least significant bit
+// Variable-length-code LZW (its string table shared with the picture library's encoder), codes packed least significant bit
 // first into data sub-blocks of up to 255 bytes.
 class LzwEncoder {
 public:
-    LzwEncoder(TByteWriter& w, int bits) : w_(w), keys_(kEntries, -1), codes_(kEntries, 0)
+    LzwEncoder(TByteWriter& w, int bits) : w_(w), pixelBits_(bits)
     {
         const int minCodeSize = bits == 1 ? 2 : bits;
         w_.U8(static_cast<uint8_t>(minCodeSize));
@@ -179,39 +180,27 @@ public:
     {
         Emit(clearCode_);
         int prefix = pixels.empty() ? 0 : pixels[0];
-        for (size_t i = 1; i < pixels.size(); ++i) {
-            const int pixel = pixels[i];
-            const int32_t key = (pixel << 12) + prefix;
-            int pos = (pixel << 4) ^ prefix;
-            bool hit = keys_[pos] == key;
-            if (!hit && keys_[pos] != -1) {
-                const int step = pos == 0 ? 1 : kProbes - pos;
-                for (;;) {
-                    pos -= step;
-                    if (pos < 0) pos += kProbes;
-                    if (keys_[pos] == key) {
-                        hit = true;
-                        break;
-                    }
-                    if (keys_[pos] == -1) break;
+        GIFImg::WithStringTable(pixelBits_, [&](auto& strings) {
+            for (size_t i = 1; i < pixels.size(); ++i) {
+                const uint32_t pixel = pixels[i];
+                uint32_t slot;
+                const int code = strings.Find(static_cast<uint32_t>(prefix), pixel, slot);
+                if (code >= 0) {
+                    prefix = code;
+                    continue;
                 }
+                Emit(prefix);
+                if (nextCode_ < kCodeLimit) {
+                    strings.Add(slot, static_cast<uint32_t>(prefix), pixel, nextCode_++);
+                } else {
+                    strings.Clear();
+                    nextCode_ = clearCode_ + 2;
+                    clearFlag_ = true;
+                    Emit(clearCode_);
+                }
+                prefix = static_cast<int>(pixel);
             }
-            if (hit) {
-                prefix = codes_[pos];
-                continue;
-            }
-            Emit(prefix);
-            prefix = pixel;
-            if (nextCode_ < kCodeLimit) {
-                codes_[pos] = static_cast<uint16_t>(nextCode_++);
-                keys_[pos] = key;
-            } else {
-                std::fill(keys_.begin(), keys_.end(), -1);
-                nextCode_ = clearCode_ + 2;
-                clearFlag_ = true;
-                Emit(clearCode_);
-            }
-        }
+        });
         Emit(prefix);
         Emit(endCode_);
         while (bitCount_ > 0) {
@@ -224,9 +213,7 @@ public:
     }
 
 private:
-    static constexpr int kProbes = 5119;  // a prime: the probe sequence reaches every position
-    static constexpr int kEntries = 5120;
-    static constexpr int kCodeLimit = 4096;
+    static constexpr int kCodeLimit = GIFImg::kLzwCodes;
 
     void Emit(int code)
     {
@@ -262,8 +249,7 @@ private:
     }
 
     TByteWriter& w_;
-    std::vector<int32_t> keys_;
-    std::vector<uint16_t> codes_;
+    int pixelBits_;   // every index is below 2 to this
     int initWidth_ = 0, width_ = 0, clearCode_ = 0, endCode_ = 0, nextCode_ = 0, maxCode_ = 0;
     bool clearFlag_ = false;
     uint32_t bits_ = 0;

@@ -1,9 +1,11 @@
 #include "demo/MacroRecords.h"
 #include "demo/lzh.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,17 +21,19 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes FromText(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-// Serves a block one request at a time and counts the requests.
+// Serves a block one request at a time, at most `most` bytes a request (the callback may give
+// fewer than asked for), and counts the requests.
 struct Source {
-    explicit Source(const Bytes& b) : data(b) {}
+    explicit Source(const Bytes& b, std::size_t most = SIZE_MAX) : data(b), most(most) {}
     const Bytes& data;
+    std::size_t most;
     std::size_t pos = 0;
     int calls = 0;
     TLzhReadProc Proc()
     {
         return [this](void* buffer, uint16_t count, uint16_t& actual) {
             ++calls;
-            const std::size_t n = std::min<std::size_t>(count, data.size() - pos);
+            const std::size_t n = std::min({std::size_t(count), most, data.size() - pos});
             if (n > 0) std::memcpy(buffer, data.data() + pos, n);
             pos += n;
             actual = static_cast<uint16_t>(n);
@@ -62,10 +66,10 @@ struct Expanded {
     int maxCodeBits = 0;
 };
 
-Expanded Expand(const Bytes& in, int64_t count)
+Expanded Expand(const Bytes& in, int64_t count, std::size_t most = SIZE_MAX)
 {
     Expanded e;
-    Source src(in);
+    Source src(in, most);
     TLzhCodec codec;
     const int64_t written = codec.Decode(count, Sink(e.data), src.Proc());
     EXPECT_EQ(written, static_cast<int64_t>(e.data.size()));
@@ -206,6 +210,7 @@ TEST(Lzh, RoundTripsEveryKindOfBlock)
         {"all byte values twice", [&] { Bytes b = all256; b.insert(b.end(), all256.begin(), all256.end()); return b; }()},
         {"64 KiB random", Random(65536, 1)},
         {"wraps the ring", ringWrap},
+        {"expands in several rounds", Words(300000, 8)},
         {"repeats beyond the window", Twice(Random(4100, 3))},
         {"repeats as far back as a match reaches", Twice(Random(4036, 4))},
         {"runs of many lengths", Runs(40000, 6)},
@@ -300,6 +305,43 @@ TEST(Lzh, GoldenStreamsPinBitOrderAndFlushing)
         EXPECT_EQ(e.data, input);
         EXPECT_FALSE(e.exhausted);
     }
+}
+
+// A stream written by the encoder of December 2026 (the one that searched ordered trees), kept
+// in data/: 80,000 letters of 64 kinds drawn with a skew by the rule below, coded in 58,630
+// bytes. It sends 69,821 symbols, so the root's frequency reaches the rebuild point three
+// times; the 192 byte values never used keep frequency 1 until a rebuild rounds them. The
+// encoder's match search has changed since, so today's encoder writes another stream for the
+// same letters: only this file shows that the tree's start, update and rebuild still agree
+// with what older files were written with.
+Bytes SkewedLetters(std::size_t n)
+{
+    Bytes b;
+    uint32_t x = 1;
+    while (b.size() < n) {
+        x = x * 1664525u + 1013904223u;
+        const uint32_t v = x >> 24;
+        b.push_back(static_cast<uint8_t>(' ' + ((v * v) >> 10)));   // ' ' .. '_', the early ones most
+    }
+    return b;
+}
+
+TEST(Lzh, StreamOfTheEarlierEncoderExpandsToItsLetters)
+{
+    const Bytes stream = ReadFile(std::filesystem::path(MW_SOURCE_DIR) / "tests/demo/data/skewed-letters-80000.lzh");
+    ASSERT_EQ(stream.size(), 58630u);
+    ASSERT_EQ(mwtest::Fnv1a(stream), 9299493217651440967ull);   // the file as that encoder wrote it
+    const Bytes letters = SkewedLetters(80000);
+    // The input given in blocks as large as asked for, and in pieces of 7 bytes.
+    for (std::size_t most : {std::size_t(SIZE_MAX), std::size_t(7)}) {
+        SCOPED_TRACE(most);
+        const Expanded e = Expand(stream, 80000, most);
+        EXPECT_FALSE(e.exhausted);
+        ASSERT_EQ(e.data.size(), letters.size());
+        const auto wrong = std::mismatch(e.data.begin(), e.data.end(), letters.begin());
+        EXPECT_TRUE(wrong.first == e.data.end()) << "first wrong byte at " << (wrong.first - e.data.begin());
+    }
+    EXPECT_NE(Compress(letters), stream);   // today's encoder cannot stand in for the file
 }
 
 TEST(Lzh, EveryTruncationIsNoticed)

@@ -1,6 +1,7 @@
 // Small file helpers shared by the test suites.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,6 +9,15 @@
 #include <string>
 
 namespace mwtest {
+
+// FNV-1a over bytes: pins what a writer puts out to a literal taken once.
+template <class Bytes>
+uint64_t Fnv1a(const Bytes& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
 
 // The whole file as bytes in a string; "" when it cannot be read.
 inline std::string ReadFileText(const std::filesystem::path& p)

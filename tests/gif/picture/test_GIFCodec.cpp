@@ -3,6 +3,8 @@
 #include "gif/picture/GIFCodec.h"
 #include "gif/picture/GIFImg.h"
 #include "gif/picture/GifPeers.h"
+#include "gif/GifPixels.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -451,39 +453,6 @@ TEST(GIFCodec, EncoderRefusesAnIndexOutsideTheTable)
 
 } // namespace
 
-namespace {
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes)
-{
-    uint64_t h = 14695981039346656037ull;
-    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
-// A 24-bit bitmap of the given kind: "page" (white, a few coloured lines and blocks), "photo"
-// (noise over gradients, 255 colours), "frame n" (a small photo-like frame).
-std::unique_ptr<TBitmap> Pixels(int w, int h, int kind, uint32_t seed)
-{
-    auto b = std::make_unique<TBitmap>(w, h, pf24bit);
-    std::mt19937 rng(seed);
-    const TColor ink[] = {clBlack, clRed, clNavy, clGray, RGB(0, 128, 0)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            TColor c = clWhite;
-            if (kind == 0) {
-                if (y % 37 == 3 || x % 53 == 5 || (x / 9 + y / 7) % 41 == 0) c = ink[(x / 13 + y / 17) % 5];
-            } else {
-                const uint32_t noise = rng() % 5;
-                const int r = (x * 5 / w + static_cast<int>(noise)) % 6, g = (y * 6 / h) % 6, bl = (x + y) * 5 / (w + h);
-                c = (rng() % 7 == 0) ? RGB(3 + r * 6 + g, 3 + r * 6 + g, 3 + r * 6 + g) : RGB(r * 51, g * 51, bl * 51);
-            }
-            uint8_t* p = b->ScanLine(y) + 3 * x;
-            p[0] = static_cast<uint8_t>(GetBValue(c));
-            p[1] = static_cast<uint8_t>(GetGValue(c));
-            p[2] = static_cast<uint8_t>(GetRValue(c));
-        }
-    return b;
-}
-} // namespace
 
 // Pictures made from 24-bit bitmaps of known content save to the same bytes as they always have
 // (the saving code may get faster, its output may not change); giflib reads every one of them
@@ -501,6 +470,7 @@ TEST(GIFCodec, SavedBitmapPicturesKeepTheirBytes)
         {"photo", 320, 200, 1, 1, gcLZW, 2163802736607512434ull},
         {"animation", 64, 48, 1, 8, gcLZW, 18419393985560570731ull},
         {"page, run-length", 400, 300, 0, 1, gcRLE, 3816340495411008487ull},
+        {"noise of four colours", 300, 200, 2, 1, gcLZW, 12588326504347510581ull},
     };
     for (const Case& c : cases) {
         TGIFImage p;
@@ -508,11 +478,11 @@ TEST(GIFCodec, SavedBitmapPicturesKeepTheirBytes)
         p.Compression = c.compression;
         std::vector<std::unique_ptr<TBitmap>> frames;
         for (int f = 0; f < c.frames; ++f) {
-            frames.push_back(Pixels(c.width, c.height, c.kind, static_cast<uint32_t>(f + 1)));
+            frames.push_back(gifpixels::Pixels(c.width, c.height, c.kind, static_cast<uint32_t>(f + 1)));
             p.Add(*frames.back());
         }
         const std::vector<uint8_t> bytes = Save(p);
-        EXPECT_EQ(Fnv1a(bytes), c.hash) << c.what << ": " << bytes.size() << " bytes";
+        EXPECT_EQ(mwtest::Fnv1a(bytes), c.hash) << c.what << ": " << bytes.size() << " bytes";
         const gifpeers::Decoded d = gifpeers::GiflibDecode(bytes);
         ASSERT_TRUE(d.ok) << c.what << ": " << d.error;
         ASSERT_EQ(d.frames.size(), frames.size()) << c.what;

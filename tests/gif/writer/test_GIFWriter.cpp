@@ -1,5 +1,7 @@
 // The writer's files are checked by two outside decoders: giflib and Qt's GIF reader.
 #include "gif/writer/GIFWriter.h"
+#include "gif/GifPixels.h"
+#include "support/TestFiles.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -441,5 +443,43 @@ TEST_F(GIFWriterTest, JobsThatCannotBeWrittenReturnFalseAndWriteNothing)
         EXPECT_FALSE(WriteGIFStream(s.job, m));
         EXPECT_EQ(LastError(), c.error);
         EXPECT_EQ(m.Size(), 0);
+    }
+}
+
+// Files made from bitmaps of known content keep the bytes they have always had (the encoder may get
+// faster, its output may not change): pages of a few colours, photo-like pictures of 255 colours
+// whose string table fills and starts again many times, a 2-colour picture (the smallest code
+// size), an interlaced one and an animation with one table. giflib reads each back.
+TEST_F(GIFWriterTest, WrittenFilesKeepTheirBytes)
+{
+    struct Case {
+        const char* what;
+        int width, height, kind, frames;
+        bool interlaced;
+        int colours;   // MakeBitmap's colours; 0: gifpixels::Pixels of the kind
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"page", 800, 905, 0, 1, false, 0, 14245365305987359451ull},
+        {"photo", 640, 480, 1, 1, false, 0, 8271366258205437263ull},
+        {"two colours", 300, 200, 0, 1, false, 2, 18193916253546750192ull},
+        {"interlaced, 17 colours", 200, 150, 0, 1, true, 17, 14293641249906886168ull},
+        {"animation", 160, 120, 1, 16, false, 0, 13668950765785032895ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameSet s;
+        for (int f = 0; f < c.frames; ++f) {
+            const auto seed = static_cast<uint32_t>(f + 1);
+            s.Add(c.colours ? MakeBitmap(c.width, c.height, c.colours, seed) : gifpixels::Pixels(c.width, c.height, c.kind, seed));
+            s.infos.back().Interlaced = c.interlaced;
+        }
+        const std::string file = WriteJob(s.Job(), "pinned.gif");
+        const std::vector<uint8_t> bytes = FileBytes(file);
+        EXPECT_EQ(mwtest::Fnv1a(bytes), c.hash) << bytes.size() << " bytes";
+        GifPtr g = ReadWithGiflib(file);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->ImageCount, c.frames);
+        for (int f = 0; f < c.frames; ++f) ExpectFrameEquals(g.get(), f, *s.bitmaps[static_cast<size_t>(f)]);
     }
 }
