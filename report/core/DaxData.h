@@ -210,7 +210,7 @@ public:
     std::unique_ptr<TDaxData> Create() const override { return std::make_unique<TDaxBlob>(); }
     void SetNative(const TDaxNative& v) override;
     void AssignData(TDaxData& other) override;
-    void Clear() override { Stream.Clear(); }
+    void Clear() override { Stream.Clear(); IsNull = false; }
 
     TMemoryStream Stream;
 

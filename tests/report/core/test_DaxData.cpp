@@ -250,6 +250,44 @@ TEST_F(DaxDataTest, AssignDataCopiesTheValueAndTheNullFlag)
     EXPECT_EQ(blob.Stream.Size(), 0);
 }
 
+// Clear empties the value of every class and leaves it not null, also when a variable had
+// marked it null: a value filled after a restart must not read as null.
+TEST_F(DaxDataTest, ClearEmptiesEveryClassAndDropsTheNullFlag)
+{
+    struct Case {
+        TDaxDataTypes type;
+        std::function<bool(TDaxData&)> empty;
+    };
+    const auto streamEmpty = [](TDaxData& v) { return static_cast<TDaxBlob&>(v).Stream.Size() == 0; };
+    const Case cases[] = {
+        {dtypeUnknown, streamEmpty},
+        {dtypeString, [](TDaxData& v) { return v.AsString().empty(); }},
+        {dtypeFloat, [](TDaxData& v) {
+             const TDaxCalc& c = static_cast<TDaxFloat&>(v).Calc();
+             return c.Value == 0 && c.Sum == 0 && c.Min == 0 && c.Max == 0 && c.Count == 0;
+         }},
+        {dtypeInteger, [](TDaxData& v) { return v.AsInteger() == 0; }},
+        {dtypeBoolean, [](TDaxData& v) { return !v.AsBoolean(); }},
+        {dtypeDateTime, [](TDaxData& v) { return v.AsDateTime() == 0.0; }},
+        {dtypeBlob, streamEmpty},
+        {dtypeMemo, streamEmpty},
+        {dtypeGraphic, streamEmpty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        auto v = TDaxData::New(c.type);
+        ASSERT_EQ(v->DataType(), c.type);
+        if (c.type == dtypeDateTime) v->SetAsDateTime(45000.5);
+        else if (c.type == dtypeFloat) { v->SetAsFloat(-3); v->SetAsFloat(4); }
+        else v->SetAsString(c.type == dtypeInteger ? "7" : c.type == dtypeBoolean ? "True" : "filled");
+        EXPECT_FALSE(c.empty(*v));
+        v->IsNull = true;
+        v->Clear();
+        EXPECT_TRUE(c.empty(*v));
+        EXPECT_FALSE(v->IsNull);
+    }
+}
+
 TEST_F(DaxDataTest, AccumulatorReadsByTotalType)
 {
     struct Step { double x; };

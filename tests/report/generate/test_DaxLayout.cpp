@@ -421,6 +421,47 @@ TEST_F(DaxLayout, SubDataBandWithHeadAndFoot)
     EXPECT_EQ(finished, 2);
 }
 
+TEST_F(DaxLayout, StreamValuesFilledAfterARestartAreNotNull)
+{
+    // The first row has no items, so the items' level restarts and its variables are marked
+    // null; the second row's three items fill them through their handlers. Totals that skip
+    // nulls count those three for every value class kept in a stream.
+    Rows(2);
+    auto& sub = Band<TDaxSubDataBand>(page, "Items", 20, page.Detail);
+    sub.Updatelevel = &Level(page, "Itemslevel");
+    int index = 0;
+    sub.OnDataStart = [&](TDaxSubDataBand& b) {
+        index = 0;
+        b.DataFinished = row == 0;
+    };
+    sub.OnDataSkip = [&](TDaxSubDataBand& b) { b.DataFinished = ++index >= 3; };
+    const std::pair<TDaxDataTypes, const char*> types[] = {
+        {dtypeMemo, "Memo"}, {dtypeBlob, "Blob"}, {dtypeGraphic, "Graphic"}, {dtypeUnknown, "Unknown"}};
+    int left = 0;
+    std::vector<TDaxExprVar*> vars;
+    for (const auto& [type, name] : types) {
+        auto& v = ExprVar(page, name, type, sub.Updatelevel);
+        v.OnGetData = [&index](TDaxVar& var) { var.SetAsString("item " + std::to_string(index)); };
+        vars.push_back(&v);
+        auto& total = Total(page, std::string(name) + "Count", v);
+        total.IgnoreNulls = true;
+        auto& label = Label<TDaxTotalvarLabel>(*page.Foot, std::string(name) + "Label", left, 0, 60, 17);
+        label.AlignVertical = laTop;
+        label.TotalType = ttCount;
+        label.DataFormat.SetDigits(0);
+        label.SetTotalVariable(&total);
+        label.AutoLevel = false;
+        label.SetLevel(page.Foot->Updatelevel);
+        left += 70;
+    }
+    // The memo prints what its handler wrote.
+    Top(VarLabel(sub, "MemoText", *vars.front(), 100, 0, 200));
+    report.Run();
+    const Strings texts = Texts(Pages()[0]);
+    EXPECT_EQ(Strings(texts.begin(), texts.begin() + 6), (Strings{"Title", "r0", "r1", "item 0", "item 1", "item 2"}));
+    EXPECT_EQ(Strings(texts.end() - 5, texts.end() - 1), (Strings{"3", "3", "3", "3"})) << ::testing::PrintToString(texts);
+}
+
 TEST_F(DaxLayout, SubDataBandWalksItsDatasetOrTakesItsCurrentRecord)
 {
     // Items 0 .. 2 under one detail row; the filter rejects the items listed. A single-record
