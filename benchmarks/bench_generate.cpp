@@ -55,7 +55,7 @@ struct LineReport {
         VarLabel(*group.Header, "SectionNo", *section, 0, 0, 100, 14);
         VarLabel(*page.Detail, "DescLabel", *desc, 0, 0, 400, 14);
         VarLabel(*page.Detail, "LossLabel", *loss, 420, 0, 100, 14);
-        for (TDaxBand* b : {group.Footer, page.Foot}) {
+        for (TDaxBand* b : {group.Footer.Get(), page.Foot.Get()}) {
             auto& t = Label<TDaxTotalvarLabel>(*b, b->Name() + "Sum", 420, 0, 100, 14);
             t.SetTotalVariable(&sum);
         }

@@ -67,6 +67,11 @@ TDaxComponent::~TDaxComponent()
         TDaxComponent* c = freeNotifies_.back();
         freeNotifies_.pop_back();
         c->RemoveNotifier(this);
+        for (TDaxRefBase* r : c->references_)
+            if (r->target_ == this) {
+                r->target_ = nullptr;
+                r->typed_ = nullptr;
+            }
         c->Notification(this, TOperation::opRemove);
     }
     while (!components_.empty()) delete components_.back();
@@ -167,6 +172,23 @@ void TDaxComponent::FreeNotification(TDaxComponent* c)
     if (std::find(freeNotifies_.begin(), freeNotifies_.end(), c) == freeNotifies_.end()) freeNotifies_.push_back(c);
     if (std::find(c->freeNotifies_.begin(), c->freeNotifies_.end(), this) == c->freeNotifies_.end())
         c->freeNotifies_.push_back(this);
+}
+
+TDaxRefBase::TDaxRefBase(TDaxComponent* holder) : holder_(holder) { holder->references_.push_back(this); }
+
+TDaxRefBase::~TDaxRefBase()
+{
+    auto& refs = holder_->references_;
+    refs.erase(std::remove(refs.begin(), refs.end(), this), refs.end());
+}
+
+void TDaxRefBase::Set(TDaxComponent* target, void* typed)
+{
+    // The notification asked for an earlier target stays: another reference of the holder may
+    // still name it, and it is dropped when either of the two is freed.
+    target_ = target;
+    typed_ = typed;
+    if (target) target->FreeNotification(holder_);
 }
 
 void TDaxComponent::RemoveFreeNotification(TDaxComponent* c)

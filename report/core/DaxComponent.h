@@ -6,6 +6,7 @@
 #include "platform/runtime/SysUtils.h"
 #include "platform/streaming/ComponentStream.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -42,6 +43,52 @@ bool FireEvent(TDaxComponent* sender, const F& event, A&&... args)
 
 // True for a valid component name: a letter or "_", then letters, digits or "_".
 bool IsValidIdent(std::string_view s);
+
+// A reference from one component (its holder) to another. Setting it asks the other for free
+// notification, so that freeing the other clears the reference, whoever owns either of them,
+// before the holder's Notification hears of it.
+class TDaxRefBase {
+public:
+    TDaxRefBase(const TDaxRefBase&) = delete;
+    TDaxRefBase& operator=(const TDaxRefBase&) = delete;
+    TDaxComponent* Target() const { return target_; }
+
+protected:
+    explicit TDaxRefBase(TDaxComponent* holder);
+    ~TDaxRefBase();
+    void Set(TDaxComponent* target, void* typed);
+    void* typed_ = nullptr;
+
+private:
+    friend class TDaxComponent;
+    TDaxComponent* holder_;
+    TDaxComponent* target_ = nullptr;
+};
+
+template <class T>
+class TDaxRef : public TDaxRefBase {
+public:
+    explicit TDaxRef(TDaxComponent* holder) : TDaxRefBase(holder) {}
+    TDaxRef& operator=(T* v)
+    {
+        Set(v, v);
+        return *this;
+    }
+    // Takes the other's target; the holder stays.
+    TDaxRef& operator=(const TDaxRef& other)
+    {
+        Set(other.Target(), other.typed_);
+        return *this;
+    }
+    TDaxRef& operator=(std::nullptr_t)
+    {
+        Set(nullptr, nullptr);
+        return *this;
+    }
+    operator T*() const { return static_cast<T*>(typed_); }
+    T* operator->() const { return static_cast<T*>(typed_); }
+    T* Get() const { return static_cast<T*>(typed_); }
+};
 
 class TDaxComponent : public IStreamComponent {
 public:
@@ -116,6 +163,7 @@ protected:
     void NotifyOwned(TDaxComponent* c, TOperation op);
 
 private:
+    friend class TDaxRefBase;
     void RemoveNotifier(TDaxComponent* c);
 
     std::string name_;
@@ -124,6 +172,7 @@ private:
     std::vector<TDaxComponent*> components_;
     std::vector<TDaxComponent*> children_;
     std::vector<TDaxComponent*> freeNotifies_;
+    std::vector<TDaxRefBase*> references_;
     bool loading_ = false;
     bool designing_ = false;
     bool destroying_ = false;

@@ -23,7 +23,8 @@ class TDaxRtfFile;
 // and Space more.
 class TDaxReserveSpace {
 public:
-    TDaxBand* Band = nullptr;
+    explicit TDaxReserveSpace(TDaxComponent* holder) : Band(holder) {}
+    TDaxRef<TDaxBand> Band;
     int BandCount = 1;
     TDaxPixels Space = 0;
     TDaxPixels Reserve() const;
@@ -34,7 +35,7 @@ public:
     using TPrintWhenEvent = std::function<void(TDaxBand& band, bool& result)>;
     using TPrintEvent = std::function<void(TDaxBand& band)>;
 
-    explicit TDaxBand(TDaxComponent* owner = nullptr) : TDaxComponent(owner) {}
+    explicit TDaxBand(TDaxComponent* owner = nullptr) : TDaxComponent(owner), Updatelevel(this), ReserveSpace(this) {}
     ~TDaxBand() override;
     std::string ClassName() const override { return "TDaxBand"; }
 
@@ -63,7 +64,7 @@ public:
     TRpxFont Font;
     std::string BandName;
     TPrintWhenEvent OnPrintWhen;
-    TDaxLevel* Updatelevel = nullptr;
+    TDaxRef<TDaxLevel> Updatelevel;
     bool Visible = true;
     bool Stretch = false;
     bool NewPage = false;
@@ -86,7 +87,6 @@ public:
 protected:
     void ValidateParent(TDaxComponent* parent) override;
     void ParentChanged(TDaxComponent* oldParent) override;
-    void Notification(TDaxComponent* c, TOperation op) override;
     // Shading, colour and border of a band rectangle h high at the page's origin.
     void PaintBand(TDaxReportPage& page, TDaxPixels h, TDaxPixels shadeInset);
 
@@ -100,12 +100,9 @@ public:
     std::string ClassName() const override { return "TDaxSubBand"; }
     TDaxBand* OwnerBand() const override { return Band; }
     int OrderValue() const override { return Order; }
-    TDaxBand* Band = nullptr;
+    TDaxRef<TDaxBand> Band{this};
     int Order = 0;
     bool Above = false;
-
-protected:
-    void Notification(TDaxComponent* c, TOperation op) override;
 };
 
 class TDaxOverlayBand : public TDaxBand {
@@ -135,18 +132,17 @@ public:
     void SkipSubData();
     void FinishSubData();
 
-    TDaxBand* Band = nullptr;
+    TDaxRef<TDaxBand> Band{this};
     int Order = 0;
     bool CloseDataSet = false;
     TDaxDataRange DataRange = drAllRecords;
-    TDaxDataSource* DataSource = nullptr;
+    TDaxRef<TDaxDataSource> DataSource{this};
     std::function<void(TDaxSubDataBand&)> OnDataStart, OnDataSkip, OnDataFinish;
     TAfterSkipEvent OnAfterDataSkip;
     TFilterEvent OnDataFilter;
     bool DataFinished = false;
 
 protected:
-    void Notification(TDaxComponent* c, TOperation op) override;
 
 private:
     friend struct TDaxDataLoop;
@@ -159,10 +155,7 @@ public:
     using TDaxBand::TDaxBand;
     std::string ClassName() const override { return "TDaxDataHeadBand"; }
     TDaxBand* OwnerBand() const override { return Band; }
-    TDaxSubDataBand* Band = nullptr;
-
-protected:
-    void Notification(TDaxComponent* c, TOperation op) override;
+    TDaxRef<TDaxSubDataBand> Band{this};
 };
 
 class TDaxDataFootBand : public TDaxDataHeadBand {

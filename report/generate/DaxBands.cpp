@@ -11,14 +11,6 @@ namespace {
     throw EInvalidOperation("Control '" + c.Name() + "' has no parent window");
 }
 
-// A component that goes is forgotten by everyone that refers to it, so that no later run or
-// stream reads it.
-template <class T>
-void Forget(T*& reference, const TDaxComponent* gone)
-{
-    if (reference && static_cast<const TDaxComponent*>(reference) == gone) reference = nullptr;
-}
-
 } // namespace
 
 TDaxPixels TDaxReserveSpace::Reserve() const { return Band ? Band->Height * BandCount + Space : Space; }
@@ -43,34 +35,6 @@ void TDaxBand::ParentChanged(TDaxComponent* oldParent)
 {
     if (auto* p = dynamic_cast<TDaxReportPage*>(oldParent)) p->UnregisterBand(this);
     if (auto* p = Page()) p->RegisterBand(this);
-}
-
-void TDaxBand::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxComponent::Notification(c, op);
-    if (op != TOperation::opRemove) return;
-    Forget(Updatelevel, c);
-    Forget(ReserveSpace.Band, c);
-}
-
-void TDaxSubBand::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxBand::Notification(c, op);
-    if (op == TOperation::opRemove) Forget(Band, c);
-}
-
-void TDaxSubDataBand::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxBand::Notification(c, op);
-    if (op != TOperation::opRemove) return;
-    Forget(Band, c);
-    Forget(DataSource, c);
-}
-
-void TDaxDataHeadBand::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxBand::Notification(c, op);
-    if (op == TOperation::opRemove) Forget(Band, c);
 }
 
 void TDaxBand::RegisterLabel(TDaxLabel* l)
@@ -220,13 +184,6 @@ void TDaxGroup::ParentChanged(TDaxComponent* oldParent)
     if (auto* p = dynamic_cast<TDaxReportPage*>(Parent())) p->RegisterGroup(this);
 }
 
-void TDaxGroup::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxComponent::Notification(c, op);
-    // Its header and footer bands are forgotten as they leave the page.
-    if (op == TOperation::opRemove) Forget(Variable, c);
-}
-
 void TDaxGroup::SetName(const std::string& name)
 {
     TDaxComponent::SetName(name);
@@ -259,24 +216,13 @@ TDaxLevel* TDaxDSGuide::UpdateLevel() const
 
 void TDaxDSGuide::SetUpdateLevel(TDaxLevel* l)
 {
-    if (updateLevel_ == l) return;
-    if (updateLevel_) updateLevel_->RemoveFreeNotification(this);
     updateLevel_ = l;
-    if (l) l->FreeNotification(this);
 }
 
 void TDaxDSGuide::ValidateParent(TDaxComponent* parent)
 {
     TDaxComponent::ValidateParent(parent);
     if (parent && !dynamic_cast<TDaxReportPage*>(parent)) InvalidParent(*this);
-}
-
-void TDaxDSGuide::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxComponent::Notification(c, op);
-    if (op != TOperation::opRemove) return;
-    Forget(updateLevel_, c);
-    Forget(DataSource, c);
 }
 
 // ---- TRpxDataSourceManager ------------------------------------------------------------------

@@ -24,7 +24,7 @@ void DefaultBands(TDaxReportPage& page, int height)
     struct Fixed {
         const char* name;
         const char* caption;
-        TDaxBand* TDaxReportPage::*slot;
+        TDaxRef<TDaxBand> TDaxReportPage::*slot;
         bool header;
     };
     static const Fixed fixed[] = {

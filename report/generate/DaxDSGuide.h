@@ -19,14 +19,13 @@ public:
     void SetUpdateLevel(TDaxLevel* l);
 
     bool CreateVariables = true;
-    TDaxDataSource* DataSource = nullptr;
+    TDaxRef<TDaxDataSource> DataSource{this};
 
 protected:
     void ValidateParent(TDaxComponent* parent) override;
-    void Notification(TDaxComponent* c, TOperation op) override;
 
 private:
-    TDaxLevel* updateLevel_ = nullptr;
+    TDaxRef<TDaxLevel> updateLevel_{this};
 };
 
 class TDaxDataSourceGuide : public TDaxDSGuide {

@@ -46,13 +46,6 @@ void TDaxReportPage::ParentChanged(TDaxComponent* oldParent)
     if (auto* r = Report()) r->RegisterPage(this);
 }
 
-void TDaxReportPage::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxGrouppage::Notification(c, op);
-    // Its fixed bands are forgotten as they leave the page (UnregisterBand).
-    if (op == TOperation::opRemove && DataSource == c) DataSource = nullptr;
-}
-
 TDaxReport* TDaxReportPage::Report() const { return dynamic_cast<TDaxReport*>(Parent()); }
 
 int TDaxReportPage::PixelsPerInch() const { return Report() ? Report()->PixelsPerInch : 96; }
@@ -67,7 +60,7 @@ TDaxLevel* TDaxReportPage::FixedBandLevel(TDaxFixedBand band) const
     case TDaxFixedBand::fbPageHead: b = PageHead; break;
     case TDaxFixedBand::fbPageFoot: b = PageFoot; break;
     }
-    return b ? b->Updatelevel : nullptr;
+    return b ? b->Updatelevel.Get() : nullptr;
 }
 
 void TDaxReportPage::RegisterBand(TDaxBand* b)
@@ -79,7 +72,7 @@ void TDaxReportPage::UnregisterBand(TDaxBand* b)
 {
     bands_.erase(std::remove(bands_.begin(), bands_.end(), b), bands_.end());
     overlayOrder_.erase(std::remove(overlayOrder_.begin(), overlayOrder_.end(), b), overlayOrder_.end());
-    for (TDaxBand** fixed : {&Head, &Detail, &Foot, &PageHead, &PageFoot})
+    for (TDaxRef<TDaxBand>* fixed : {&Head, &Detail, &Foot, &PageHead, &PageFoot})
         if (*fixed == b) *fixed = nullptr;
     for (TDaxGroup* g : groups_) {
         if (g->Header == b) g->Header = nullptr;
@@ -255,7 +248,7 @@ void TDaxReportPage::PrintReportHead()
     BorderPending = true;
     HeadPrinted = false;
     UpdateStatus(4);
-    TDaxLevel* detailLevel = Detail ? Detail->Updatelevel : nullptr;
+    TDaxLevel* detailLevel = Detail ? Detail->Updatelevel.Get() : nullptr;
     if (detailLevel) EnterLevel(*detailLevel);
     Phase |= phReportHead;
     PrintFamily(Head);
@@ -293,7 +286,7 @@ void TDaxReportPage::StepRecord()
     if (InStep) return;
     InStep = true;
     try {
-        TDaxLevel* detailLevel = Detail ? Detail->Updatelevel : nullptr;
+        TDaxLevel* detailLevel = Detail ? Detail->Updatelevel.Get() : nullptr;
         if (FirstRecord) {
             FirstRecord = false;
         } else {

@@ -20,9 +20,9 @@ public:
     void SetLevelNumber(int n);
 
     std::function<void(TDaxGroup&)> OnCheckBroken;
-    TDaxBand* Header = nullptr;
-    TDaxBand* Footer = nullptr;
-    TDaxVar* Variable = nullptr;
+    TDaxRef<TDaxBand> Header{this};
+    TDaxRef<TDaxBand> Footer{this};
+    TDaxRef<TDaxVar> Variable{this};
     int Level = 0;
     bool Broken = false;
     std::string Caption;
@@ -30,5 +30,4 @@ public:
 protected:
     void ValidateParent(TDaxComponent* parent) override;
     void ParentChanged(TDaxComponent* oldParent) override;
-    void Notification(TDaxComponent* c, TOperation op) override;
 };

@@ -138,7 +138,6 @@ protected:
 class TDaxvarlabel : public TDaxTVLabel {
 public:
     explicit TDaxvarlabel(TDaxComponent* owner = nullptr) : TDaxTVLabel(owner) {}
-    ~TDaxvarlabel() override;
     std::string ClassName() const override { return "TDaxvarlabel"; }
     std::string GetDesignText() override;
     bool UsesMemo() const override;
@@ -148,11 +147,8 @@ public:
 
     bool SuppressRepeats = false;
 
-protected:
-    void Notification(TDaxComponent* c, TOperation op) override;
-
 private:
-    TDaxVar* variable_ = nullptr;
+    TDaxRef<TDaxVar> variable_{this};
 };
 
 class TDaxTextLabel : public TDaxTVLabel {
@@ -166,7 +162,6 @@ public:
 class TDaxCheckLabel : public TDaxLabel {
 public:
     explicit TDaxCheckLabel(TDaxComponent* owner = nullptr);
-    ~TDaxCheckLabel() override;
     std::string ClassName() const override { return "TDaxCheckLabel"; }
     void DrawLabel(TRpxCanvas& canvas, const TRpxRect& r, TDaxPixels height) override;
     // Nothing of it goes into RTF output.
@@ -176,17 +171,13 @@ public:
     TDaxVar* Variable() const { return variable_; }
     TDaxCheckStyle CheckStyle = csCross;
 
-protected:
-    void Notification(TDaxComponent* c, TOperation op) override;
-
 private:
-    TDaxVar* variable_ = nullptr;
+    TDaxRef<TDaxVar> variable_{this};
 };
 
 class TDaxTotalvarLabel : public TDaxLabel {
 public:
     explicit TDaxTotalvarLabel(TDaxComponent* owner = nullptr);
-    ~TDaxTotalvarLabel() override;
     std::string ClassName() const override { return "TDaxTotalvarLabel"; }
     std::string GetPrintText() override;
     std::string GetDesignText() override;
@@ -199,12 +190,9 @@ public:
     TDaxTotalType TotalType = ttSum;
     TDaxFloatFormat DataFormat;
 
-protected:
-    void Notification(TDaxComponent* c, TOperation op) override;
-
 private:
-    TDaxTotalvar* total_ = nullptr;
-    TDaxLevel* level_ = nullptr;
+    TDaxRef<TDaxTotalvar> total_{this};
+    TDaxRef<TDaxLevel> level_{this};
 };
 
 class TDaxLine : public TDaxLabel {
@@ -222,7 +210,6 @@ public:
 class TDaxImageLabel : public TDaxLabel {
 public:
     explicit TDaxImageLabel(TDaxComponent* owner = nullptr) : TDaxLabel(owner) {}
-    ~TDaxImageLabel() override;
     std::string ClassName() const override { return "TDaxImageLabel"; }
     void StartPrint() override;
     TDaxPixels SpaceNeeded(TDaxReportPage& page, TDaxPixels room) override;
@@ -240,9 +227,6 @@ public:
     TDaxPixels PictureWidth = 0, PictureHeight = 0;
     bool Center = false;
 
-protected:
-    void Notification(TDaxComponent* c, TOperation op) override;
-
 private:
     // The picture to print (the variable's or the stored one) and its natural size in
     // report pixels; nothing when its bytes are no picture.
@@ -252,7 +236,7 @@ private:
     bool bitmap_ = false;   // a BMP file, drawn at the resolution it gives
     int imageKind_ = 1;
     TDaxPixels imageWidth_ = 0, imageHeight_ = 0;
-    TDaxVar* variable_ = nullptr;
+    TDaxRef<TDaxVar> variable_{this};
 };
 
 class TDaxVerticalDivider : public TDaxLabel {

@@ -19,16 +19,6 @@ std::string FallbackText(TDaxTVLabel& l)
 
 bool NoValueType(TDaxDataTypes t) { return t == dtypeBlob || t == dtypeMemo || t == dtypeGraphic; }
 
-// A reference to another component that is cleared when that component is freed.
-template <class T>
-void SetReference(TDaxComponent* self, T*& slot, T* value)
-{
-    if (slot == value) return;
-    if (slot) slot->RemoveFreeNotification(self);
-    slot = value;
-    if (value) value->FreeNotification(self);
-}
-
 } // namespace
 
 // ---- TDaxLabel ------------------------------------------------------------------------------
@@ -399,15 +389,7 @@ void TDaxTVLabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, TDaxPixels height)
 
 // ---- variable and text labels ----------------------------------------------------------------
 
-TDaxvarlabel::~TDaxvarlabel() { SetVariable(nullptr); }
-
-void TDaxvarlabel::SetVariable(TDaxVar* v) { SetReference(this, variable_, v); }
-
-void TDaxvarlabel::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxTVLabel::Notification(c, op);
-    if (op == TOperation::opRemove && c == variable_) variable_ = nullptr;
-}
+void TDaxvarlabel::SetVariable(TDaxVar* v) { variable_ = v; }
 
 std::string TDaxvarlabel::GetDesignText()
 {
@@ -448,15 +430,7 @@ TDaxCheckLabel::TDaxCheckLabel(TDaxComponent* owner) : TDaxLabel(owner)
     Width = Height = 12;
 }
 
-TDaxCheckLabel::~TDaxCheckLabel() { SetVariable(nullptr); }
-
-void TDaxCheckLabel::SetVariable(TDaxVar* v) { SetReference(this, variable_, v); }
-
-void TDaxCheckLabel::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxLabel::Notification(c, op);
-    if (op == TOperation::opRemove && c == variable_) variable_ = nullptr;
-}
+void TDaxCheckLabel::SetVariable(TDaxVar* v) { variable_ = v; }
 
 void TDaxCheckLabel::DrawLabel(TRpxCanvas& c, const TRpxRect& r, TDaxPixels)
 {
@@ -472,23 +446,9 @@ TDaxTotalvarLabel::TDaxTotalvarLabel(TDaxComponent* owner) : TDaxLabel(owner), D
     AlignHorizontal = laRight;
 }
 
-TDaxTotalvarLabel::~TDaxTotalvarLabel()
-{
-    SetTotalVariable(nullptr);
-    SetLevel(nullptr);
-}
+void TDaxTotalvarLabel::SetTotalVariable(TDaxTotalvar* v) { total_ = v; }
 
-void TDaxTotalvarLabel::SetTotalVariable(TDaxTotalvar* v) { SetReference(this, total_, v); }
-
-void TDaxTotalvarLabel::SetLevel(TDaxLevel* l) { SetReference(this, level_, l); }
-
-void TDaxTotalvarLabel::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxLabel::Notification(c, op);
-    if (op != TOperation::opRemove) return;
-    if (c == total_) total_ = nullptr;
-    if (c == level_) level_ = nullptr;
-}
+void TDaxTotalvarLabel::SetLevel(TDaxLevel* l) { level_ = l; }
 
 std::string TDaxTotalvarLabel::GetDesignText()
 {
@@ -499,7 +459,7 @@ std::string TDaxTotalvarLabel::GetDesignText()
 std::string TDaxTotalvarLabel::GetPrintText()
 {
     if (!total_) return GetDesignText();
-    TDaxLevel* level = (AutoLevel || !level_) ? (Band() ? Band()->Updatelevel : nullptr) : level_;
+    TDaxLevel* level = (AutoLevel || !level_) ? (Band() ? Band()->Updatelevel.Get() : nullptr) : level_;
     if (Designing() || !total_->ValuesCreated) {
         if (!total_->ValuesCreated) total_->CreateValues();
         if (!total_->HasData()) return GetDesignText();
@@ -542,15 +502,7 @@ void TDaxLine::DrawLabel(TRpxCanvas& c, const TRpxRect& r, TDaxPixels)
     DrawBorder(c, r, btNone, DesignPaint);
 }
 
-TDaxImageLabel::~TDaxImageLabel() { SetVariable(nullptr); }
-
-void TDaxImageLabel::SetVariable(TDaxVar* v) { SetReference(this, variable_, v); }
-
-void TDaxImageLabel::Notification(TDaxComponent* c, TOperation op)
-{
-    TDaxLabel::Notification(c, op);
-    if (op == TOperation::opRemove && c == variable_) variable_ = nullptr;
-}
+void TDaxImageLabel::SetVariable(TDaxVar* v) { variable_ = v; }
 
 void TDaxImageLabel::PrepareImage()
 {

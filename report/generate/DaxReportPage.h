@@ -79,9 +79,9 @@ public:
     TNotify OnDataStart, OnDataSkip, OnDataFinish;
     TFilterEvent OnDataFilter;
     bool OmitLastPgFt = false;
-    TDaxBand *Head = nullptr, *Detail = nullptr, *Foot = nullptr, *PageHead = nullptr, *PageFoot = nullptr;
+    TDaxRef<TDaxBand> Head{this}, Detail{this}, Foot{this}, PageHead{this}, PageFoot{this};
     std::string RtfFile;
-    TDaxDataSource* DataSource = nullptr;
+    TDaxRef<TDaxDataSource> DataSource{this};
     bool NoDataQuit = false;
     TNotify OnNoData;
     bool NoRecordCount = false;
@@ -158,7 +158,6 @@ public:
 
 protected:
     void ParentChanged(TDaxComponent* oldParent) override;
-    void Notification(TDaxComponent* c, TOperation op) override;
 
 private:
     friend struct TDaxDataLoop;

@@ -7,6 +7,13 @@
 
 namespace {
 
+// A reference between report components, streamed by the referred component's name.
+template <class C>
+void Reference(TFiler& f, const std::string& name, TDaxRef<C>& ref)
+{
+    f.Reference<C>(name, TProp<C*>{[&ref] { return ref.Get(); }, [&ref](C* c) { ref = c; }});
+}
+
 using Kind = TStreamValue::Kind;
 
 const char* const kBorderTypes[] = {"btNone", "btSingle", "btUnderLine"};
@@ -202,13 +209,13 @@ void DefinePage(TDaxReportPage& p, TFiler& f)
     f.Event("OnDataFinish", p.OnDataFinish, p.EventNames);
     f.Event("OnDataFilter", p.OnDataFilter, p.EventNames);
     f.Boolean("OmitLastPgFt", Field(p.OmitLastPgFt));
-    f.Reference("Head", p.Head);
-    f.Reference("Detail", p.Detail);
-    f.Reference("Foot", p.Foot);
-    f.Reference("PageHead", p.PageHead);
-    f.Reference("PageFoot", p.PageFoot);
+    Reference(f, "Head", p.Head);
+    Reference(f, "Detail", p.Detail);
+    Reference(f, "Foot", p.Foot);
+    Reference(f, "PageHead", p.PageHead);
+    Reference(f, "PageFoot", p.PageFoot);
     f.String("RtfFile", Field(p.RtfFile));
-    f.Reference("DataSource", p.DataSource);
+    Reference(f, "DataSource", p.DataSource);
     f.Boolean("NoDataQuit", Field(p.NoDataQuit), false);
     f.Event("OnNoData", p.OnNoData, p.EventNames);
     f.Boolean("NoRecordCount", Field(p.NoRecordCount), false);
@@ -239,14 +246,14 @@ void DefineBand(TDaxBand& b, TFiler& f)
     f.Object("Font", [&b](TFiler& sub) { DefineFont(b.Font, sub); });
     f.String("BandName", Field(b.BandName));
     f.Event("OnPrintWhen", b.OnPrintWhen, b.EventNames);
-    f.Reference("Updatelevel", b.Updatelevel);
+    Reference(f, "Updatelevel", b.Updatelevel);
     f.Boolean("Visible", Field(b.Visible), true);
     f.Boolean("Stretch", Field(b.Stretch), false);
     f.Boolean("NewPage", Field(b.NewPage), false);
     f.Boolean("NewPageRepeat", Field(b.NewPageRepeat), false);
     f.Enum("BorderType", b.BorderType, kBorderTypes, btNone);
     f.Object("ReserveSpace", [&b](TFiler& sub) {
-        sub.Reference("Band", b.ReserveSpace.Band);
+        Reference(sub, "Band", b.ReserveSpace.Band);
         sub.Integer("BandCount", b.ReserveSpace.BandCount, 1, 0, 10000);
         sub.Integer("Space", b.ReserveSpace.Space, 0, 0, 100000);
     });
@@ -259,7 +266,7 @@ void DefineBand(TDaxBand& b, TFiler& f)
 void DefineSubBand(TDaxSubBand& b, TFiler& f)
 {
     DefineBand(b, f);
-    f.Reference("Band", b.Band);
+    Reference(f, "Band", b.Band);
     f.Integer("Order", b.Order, 0);
     f.Boolean("Above", Field(b.Above));
 }
@@ -277,11 +284,11 @@ void DefineOverlayBand(TDaxOverlayBand& b, TFiler& f)
 void DefineSubDataBand(TDaxSubDataBand& b, TFiler& f)
 {
     DefineBand(b, f);
-    f.Reference("Band", b.Band);
+    Reference(f, "Band", b.Band);
     f.Integer("Order", b.Order, 0);
     f.Boolean("CloseDataSet", Field(b.CloseDataSet));
     f.Enum("DataRange", b.DataRange, kDataRanges);
-    f.Reference("DataSource", b.DataSource);
+    Reference(f, "DataSource", b.DataSource);
     f.Event("OnDataStart", b.OnDataStart, b.EventNames);
     f.Event("OnDataSkip", b.OnDataSkip, b.EventNames);
     f.Event("OnDataFinish", b.OnDataFinish, b.EventNames);
@@ -293,15 +300,15 @@ void DefineSubDataBand(TDaxSubDataBand& b, TFiler& f)
 void DefineDataHeadBand(TDaxDataHeadBand& b, TFiler& f)
 {
     DefineBand(b, f);
-    f.Reference("Band", b.Band);
+    Reference(f, "Band", b.Band);
 }
 
 void DefineGroup(TDaxGroup& g, TFiler& f)
 {
     f.Event("OnCheckBroken", g.OnCheckBroken, g.EventNames);
-    f.Reference("Header", g.Header);
-    f.Reference("Footer", g.Footer);
-    f.Reference("Variable", g.Variable);
+    Reference(f, "Header", g.Header);
+    Reference(f, "Footer", g.Footer);
+    Reference(f, "Variable", g.Variable);
     f.Integer("Level", g.Level, {}, 0, INT32_MAX);
 }
 
@@ -309,7 +316,7 @@ void DefineGuide(TDaxDSGuide& g, TFiler& f)
 {
     f.Boolean("CreateVariables", Field(g.CreateVariables), true);
     f.Reference<TDaxLevel>("UpdateLevel", {[&g] { return g.UpdateLevel(); }, [&g](TDaxLevel* l) { g.SetUpdateLevel(l); }});
-    f.Reference("DataSource", g.DataSource);
+    Reference(f, "DataSource", g.DataSource);
 }
 
 // ---- labels ------------------------------------------------------------------------------------------

@@ -811,7 +811,7 @@ TEST_F(DaxLayout, FreedComponentsAreForgottenByWhatReferredToThem)
          },
          [&] { return group->Variable == nullptr; }},
         {"group header",
-         [&] { return group->Header; }, [&] { return group->Header == nullptr; }},
+         [&] { return group->Header.Get(); }, [&] { return group->Header == nullptr; }},
         {"reserved band",
          [&] {
              auto& b = Band<TDaxBand>(page, "Reserved", 20);
@@ -820,7 +820,7 @@ TEST_F(DaxLayout, FreedComponentsAreForgottenByWhatReferredToThem)
          },
          [&] { return page.Detail->ReserveSpace.Band == nullptr; }},
         {"band's update level",
-         [&] { return page.Detail->Updatelevel; }, [&] { return page.Detail->Updatelevel == nullptr; }},
+         [&] { return page.Detail->Updatelevel.Get(); }, [&] { return page.Detail->Updatelevel == nullptr; }},
         {"sub band's band",
          [&] {
              auto& owner = Band<TDaxBand>(page, "Owner", 20);
@@ -855,7 +855,7 @@ TEST_F(DaxLayout, FreedComponentsAreForgottenByWhatReferredToThem)
              return &l;
          },
          [&] { return guide->UpdateLevel() == page.Detail->Updatelevel; }},
-        {"page's detail band", [&] { return page.Detail; }, [&] { return page.Detail == nullptr; }},
+        {"page's detail band", [&] { return page.Detail.Get(); }, [&] { return page.Detail == nullptr; }},
     };
     Rows(3);
     for (const Case& c : cases) {
@@ -919,4 +919,173 @@ TEST_F(DaxLayout, ArrangeSortsByOrderAndLevelTakingEqualKeysAsTheRulesSay)
     EXPECT_EQ(orders(subs), (std::vector<int>{2, 1, 3, 0}));
     EXPECT_EQ(orders(subData), (std::vector<int>{3, 0, 2, 1}));
     EXPECT_EQ((std::vector<int>{g1.Level, g2.Level, g3.Level}), (std::vector<int>{1, 0, 2}));
+}
+
+TEST_F(DaxLayout, ComponentsOfAnotherOwnerAreForgottenWhenFreed)
+{
+    // Each referred component belongs to another owner than the page that holds the one
+    // referring to it, so only free notification tells the referrer. It is freed first; the
+    // reference is then empty and the run reads nothing freed (under the address sanitizer a
+    // read of a freed component fails the test).
+    TDaxComponent elsewhere;
+    const auto moved = [&](auto& c) -> decltype(c) {
+        elsewhere.InsertComponent(&c);
+        return c;
+    };
+    struct Case {
+        const char* name;
+        std::function<TDaxComponent*()> refer;   // sets the reference, answers the component to free
+        std::function<bool()> forgotten;
+    };
+    TDaxGroup* group = nullptr;
+    TDaxSubBand* sub = nullptr;
+    TDaxSubDataBand* subData = nullptr;
+    TDaxDataHeadBand* head = nullptr;
+    TDaxDSGuide* guide = nullptr;
+    TDaxvarlabel* varLabel = nullptr;
+    TDaxCheckLabel* check = nullptr;
+    TDaxImageLabel* image = nullptr;
+    TDaxTotalvarLabel* totalLabel = nullptr;
+    TDaxTotalvar* total = nullptr;
+    TDaxDBVar* dbVar = nullptr;
+    TDaxDataSource* source = nullptr;
+    const auto newSource = [&](const char* name) {
+        auto* ds = new TDaxDataSource(&elsewhere);
+        ds->SetName(name);
+        return ds;
+    };
+    const Case cases[] = {
+        {"group's variable",
+         [&] {
+             auto& v = moved(ExprVar(page, "GroupKey", dtypeString));
+             v.OnGetData = [this](TDaxVar& var) { var.SetAsString(std::to_string(row / 2)); };
+             group = &Group(page, "ByKey", &v, 20, 0);
+             return &v;
+         },
+         [&] { return group->Variable == nullptr; }},
+        {"group's footer",
+         [&] {
+             auto& b = moved(Band<TDaxBand>(page, "KeyFooter", 20));
+             group->Footer = &b;
+             return &b;
+         },
+         [&] { return group->Footer == nullptr; }},
+        {"reserved band",
+         [&] {
+             auto& b = moved(Band<TDaxBand>(page, "Reserved", 20));
+             page.Detail->ReserveSpace.Band = &b;
+             return &b;
+         },
+         [&] { return page.Detail->ReserveSpace.Band == nullptr; }},
+        {"sub band's band",
+         [&] {
+             auto& owner = moved(Band<TDaxBand>(page, "Owner", 20));
+             sub = &Band<TDaxSubBand>(page, "Sub", 20, &owner);
+             return &owner;
+         },
+         [&] { return sub->Band == nullptr; }},
+        {"sub data band's data source",
+         [&] {
+             subData = &Band<TDaxSubDataBand>(page, "SubData", 20, page.Detail);
+             subData->DataSource = newSource("SubSource");
+             return subData->DataSource.Get();
+         },
+         [&] { return subData->DataSource == nullptr; }},
+        {"data head band's sub data band",
+         [&] {
+             auto& data = moved(Band<TDaxSubDataBand>(page, "OtherData", 20, page.Foot));
+             head = &Band<TDaxDataHeadBand>(page, "SubHead", 20);
+             head->Band = &data;
+             return &data;
+         },
+         [&] { return head->Band == nullptr; }},
+        {"guide's data source",
+         [&] {
+             guide = new TDaxDSGuide(&page);
+             guide->SetParent(&page);
+             guide->DataSource = newSource("GuideSource");
+             return guide->DataSource.Get();
+         },
+         [&] { return guide->DataSource == nullptr; }},
+        {"guide's level",
+         [&] {
+             auto& l = moved(Level(page, "GuideLevel"));
+             guide->SetUpdateLevel(&l);
+             return &l;
+         },
+         [&] { return guide->UpdateLevel() == page.Detail->Updatelevel; }},
+        {"page's data source",
+         [&] {
+             page.DataSource = newSource("PageSource");
+             return page.DataSource.Get();
+         },
+         [&] { return page.DataSource == nullptr; }},
+        {"label's variable",
+         [&] {
+             auto& v = moved(ExprVar(page, "Shown", dtypeBoolean));
+             varLabel = &VarLabel(*page.Detail, "ShownLabel", v, 100, 0);
+             check = &Label<TDaxCheckLabel>(*page.Detail, "ShownCheck", 200, 0, 12, 12);
+             check->SetVariable(&v);
+             image = &Label<TDaxImageLabel>(*page.Detail, "ShownImage", 220, 0, 12, 12);
+             image->SetVariable(&v);
+             return &v;
+         },
+         [&] { return !varLabel->Variable() && !check->Variable() && !image->Variable(); }},
+        {"total's variable",
+         [&] {
+             auto& v = moved(ExprVar(page, "Counted", dtypeFloat));
+             total = &Total(page, "Count", v);
+             totalLabel = &Label<TDaxTotalvarLabel>(*page.Foot, "CountLabel", 0, 0, 60, 17);
+             totalLabel->SetTotalVariable(total);
+             return &v;
+         },
+         [&] { return total->Variable() == nullptr; }},
+        {"total label's total",
+         [&] { return &moved(*total); }, [&] { return totalLabel->TotalVariable() == nullptr; }},
+        {"total label's level",
+         [&] {
+             auto& l = moved(Level(page, "CountLevel"));
+             totalLabel->AutoLevel = false;
+             totalLabel->SetLevel(&l);
+             return &l;
+         },
+         [&] { return totalLabel->Level() == nullptr; }},
+        {"variable's level and band's level",
+         [&] {
+             auto& l = moved(Level(page, "OwnLevel"));
+             value->SetUpdateLevel(&l);
+             page.Detail->Updatelevel = &l;
+             return &l;
+         },
+         [&] { return value->UpdateLevel() == nullptr && page.Detail->Updatelevel == nullptr; }},
+        {"database variable's data source",
+         [&] {
+             dbVar = new TDaxDBVar(&page);
+             dbVar->SetName("Field");
+             dbVar->SetParent(&page);
+             source = newSource("FieldSource");
+             dbVar->SetDataSource(source);
+             return source;
+         },
+         [&] { return dbVar->DataSource() == nullptr; }},
+        {"data source's dataset",
+         [&] {
+             source = newSource("SetSource");
+             auto* set = new TDaxMemoryDataSet(&elsewhere);
+             source->SetDataSet(set);
+             dbVar->SetDataSource(source);
+             return set;
+         },
+         [&] { return source->DataSet() == nullptr; }},
+    };
+    Rows(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete c.refer();
+        EXPECT_TRUE(c.forgotten());
+        windows->viewer.reset();
+        report.Run();
+        EXPECT_FALSE(report.Running);
+        EXPECT_EQ(Pages().size(), 1u);
+    }
 }
