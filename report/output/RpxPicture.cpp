@@ -10,8 +10,8 @@
 
 namespace {
 
-// A device-independent bitmap as a report draws it: an info or core header, uncompressed or
-// with colour masks at 16 and 32 bits; run-length coded pictures are not drawn.
+// A device-independent bitmap as a report draws it: an info or core header, uncompressed,
+// run-length coded at 8 and 4 bits, or with colour masks at 16 and 32 bits.
 bool DecodeReportDib(std::span<const uint8_t> dib, TRpxImage& image, bool forIcon, size_t bitsOffset = 0,
                      TDibHeader* header = nullptr)
 {
@@ -20,7 +20,9 @@ bool DecodeReportDib(std::span<const uint8_t> dib, TRpxImage& image, bool forIco
         TByteReader r(dib);
         const TDibHeader h = ReadDibHeader(r);
         if (h.Size != 12 && h.Size != 40) return false;
-        if (h.Compression != kDibRgb && !(h.Compression == kDibBitFields && (h.Bits == 16 || h.Bits == 32))) return false;
+        const bool runs = (h.Compression == kDibRle8 && h.Bits == 8) || (h.Compression == kDibRle4 && h.Bits == 4);
+        const bool masks = h.Compression == kDibBitFields && (h.Bits == 16 || h.Bits == 32);
+        if (h.Compression != kDibRgb && !runs && !masks) return false;
     } catch (const EReadError&) {
         return false;
     }

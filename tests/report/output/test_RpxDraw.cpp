@@ -356,7 +356,7 @@ TEST(RpxBitmap, DamagedFilesDecodeToNothing)
         {"header size odd", patched(14, {99, 0, 0, 0})},
         {"colours huge", patched(46, {0xFF, 0xFF, 0xFF, 0x0F})},
         {"bits unknown", patched(28, {7, 0})},
-        {"run-length", patched(30, {1, 0, 0, 0})},
+        {"4-bit runs at 8 bits", patched(30, {2, 0, 0, 0})},
         {"not BM", patched(0, {'B', 'N'})},
     };
     for (size_t n = 0; n < good.size(); ++n) cases.push_back({"cut " + std::to_string(n), std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n))});

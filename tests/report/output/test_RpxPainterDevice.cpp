@@ -306,3 +306,82 @@ TEST(RpxPainterDevice, SmallTextLooksLikeLargeTextScaledDown)
         EXPECT_NEAR(mb, ma, ma / 4) << "letters drawn far heavier or lighter than the text is";
     }
 }
+
+namespace {
+
+// A run-length coded BMP file, 6 x 2 pixels at 96 per inch, with four colours: red, green,
+// blue, white (indices 0 .. 3).
+std::vector<uint8_t> RunLengthBmp(int bits, const std::vector<uint8_t>& codes)
+{
+    TByteWriter b;
+    b.U16(19778);
+    b.U32(uint32_t(54 + 16 + codes.size()));
+    b.U32(0);
+    b.U32(54 + 16);
+    b.U32(40);
+    b.I32(6);
+    b.I32(2);
+    b.U16(1);
+    b.U16(uint16_t(bits));
+    b.U32(bits == 8 ? 1 : 2);
+    b.U32(uint32_t(codes.size()));
+    b.I32(3780);
+    b.I32(3780);
+    b.U32(4);
+    b.U32(0);
+    for (uint32_t c : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu}) b.U32(c);
+    b.Bytes(codes);
+    return b.TakeBytes();
+}
+
+} // namespace
+
+TEST(RpxPictureQt, RunLengthBitmapsInARecordedReportAreDrawn)
+{
+    // Bottom row first. RLE8: a run of three reds, three pixels given one by one (green, blue,
+    // white; padded to a word), end of row; a run of six blues, end of bitmap. RLE4: a run of
+    // three alternating red and green, three nibbles given one by one (white, blue, green), end
+    // of row; a run of six whites, end of bitmap.
+    const auto rle8 = RunLengthBmp(8, {3, 0, 0, 3, 1, 2, 3, 0, 0, 0, 6, 2, 0, 1});
+    const auto rle4 = RunLengthBmp(4, {3, 0x01, 0, 3, 0x32, 0x10, 0, 0, 6, 0x33, 0, 1});
+    const QRgb r = qRgb(255, 0, 0), g = qRgb(0, 255, 0), b = qRgb(0, 0, 255), w = qRgb(255, 255, 255);
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& file;
+        std::array<QRgb, 12> rows;   // top row, then bottom row
+    };
+    const Case cases[] = {
+        {"RLE8", rle8, {b, b, b, b, b, b, r, r, r, g, b, w}},
+        {"RLE4", rle4, {w, w, w, w, w, w, r, g, r, w, b, g}},
+    };
+    // Qt reads the files as these pixels too.
+    for (const Case& c : cases) {
+        const QImage qt = QImage::fromData(c.file.data(), int(c.file.size()), "BMP");
+        ASSERT_EQ(qt.size(), QSize(6, 2)) << c.name;
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(qt.pixel(i % 6, i / 6) & 0xFFFFFF, c.rows[size_t(i)] & 0xFFFFFF) << c.name << " " << i;
+    }
+    // Recorded at 96 pixels per inch, the first at (10, 10), the second at (10, 20); the
+    // document is saved and read back, then played.
+    TRpxOutput out;
+    out.SetOutputMode(1);
+    out.BeginOutput();
+    for (size_t n = 0; n < 2; ++n) {
+        TMemoryStream bmp;
+        bmp.WriteBuffer(cases[n].file.data(), int64_t(cases[n].file.size()));
+        out.Canvas().DrawBitmap(10, 10 + 10 * int(n), &bmp);
+    }
+    out.EndOutput();
+    TMemoryStream saved;
+    out.Document->SaveToStream(saved);
+    saved.SetPosition(0);
+    TRpxRpxFile document;
+    document.LoadFromStream(saved);
+    TRpxImageDevice dev(40, 40);
+    document.PlayPage(dev, 1);
+    const QImage& img = dev.Image();
+    for (size_t n = 0; n < 2; ++n)
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(img.pixel(10 + i % 6, 10 + 10 * int(n) + i / 6) & 0xFFFFFF, cases[n].rows[size_t(i)] & 0xFFFFFF)
+                << cases[n].name << " " << i;
+    EXPECT_EQ(CountColour(img, w), 40 * 40 - 16);   // only the 16 coloured pixels of the pictures
+}
