@@ -348,6 +348,36 @@ TEST_F(TotalsTest, SavedTotalsAndRestore)
     EXPECT_EQ(Read(page.detail, ttSum), 12);
 }
 
+TEST_F(TotalsTest, RestoreBringsBackWhetherAGroupTotalStartsAgain)
+{
+    // Group A (5, 7) prints its footer, so its total starts again at the next record. Saved
+    // with that reset pending, a record of group B, then the restore: the record after the
+    // restore starts from zero again. Saved before the footer and restored after it: the
+    // group's total goes on from what was saved.
+    struct Case {
+        bool saveAfterFooter;
+        double afterNext;
+    };
+    for (const Case c : {Case{true, 4}, Case{false, 16}}) {
+        SCOPED_TRACE(c.saveAfterFooter);
+        page.CreateVariableValues();
+        Record(5);
+        Record(7);
+        if (c.saveAfterFooter) {
+            page.MarkTotalsReset(page.group);
+            total->SaveValue();
+            Record(9);
+        } else {
+            total->SaveValue();
+            page.MarkTotalsReset(page.group);
+        }
+        total->RestoreValue();
+        EXPECT_EQ(Read(page.group, ttSum), 12);
+        Record(4);
+        EXPECT_EQ(Read(page.group, ttSum), c.afterNext);
+    }
+}
+
 TEST_F(TotalsTest, NullsCountUnlessIgnored)
 {
     struct Case { bool ignore; double count, sum; };
