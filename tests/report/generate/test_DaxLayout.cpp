@@ -110,6 +110,14 @@ TEST_F(DaxGroups, FootersShowThePreviousRecordAndHeadersTheNewOne)
     EXPECT_EQ(checks, 2);   // before every record from the second on
 }
 
+TEST_F(DaxGroups, KeysThatDifferOnlyInCaseBreakTheGroup)
+{
+    rows = {"a1", "A2"};
+    KeyGroup();
+    report.Run();
+    EXPECT_EQ(Texts(Pages()[0]), (Strings{"Title", "a", "a1", "a", "a1", "A", "A2", "A", "A2", "End"}));
+}
+
 TEST_F(DaxGroups, CheckBrokenMayOverruleTheVariable)
 {
     rows = {"a1", "a2"};

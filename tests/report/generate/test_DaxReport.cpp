@@ -187,6 +187,44 @@ TEST_F(DaxRun, PercentDoneFollowsTheDataset)
     EXPECT_FALSE(data.Active());   // the run opened it and closes it again
 }
 
+TEST_F(DaxRun, TheRunClosesOnlyTheDatasetsItOpened)
+{
+    TDaxMemoryDataSet data(&page);
+    data.AddField("N", ftInteger);
+    data.AppendRecord({int64_t{1}});
+    TDaxDataSource source(&page);
+    source.SetDataSet(&data);
+    page.OnDataStart = nullptr;
+    page.OnDataSkip = nullptr;
+    page.DataSource = &source;
+    value->OnGetData = [&](TDaxVar& v) { v.SetAsString("n" + std::to_string(data.Fields(0).AsInteger())); };
+    struct Case {
+        bool openBefore, closeDataSources, openAfter;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, true, true}, Case{false, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.openBefore) + std::to_string(c.closeDataSources));
+        data.SetActive(c.openBefore);
+        page.CloseDataSources = c.closeDataSources;
+        windows->viewer.reset();
+        report.Run();
+        EXPECT_EQ(Texts(Pages()[0]), (Strings{"Title", "n1", "End"}));
+        EXPECT_EQ(data.Active(), c.openAfter);
+    }
+}
+
+TEST_F(DaxRun, APrintConditionThatFailsRefusesTheBandWithoutAReport)
+{
+    Rows(2);
+    CaughtErrors errors;
+    page.Detail->OnPrintWhen = [this](TDaxBand&, bool& print) {
+        if (row == 1) throw Exception("no condition");
+        print = true;
+    };
+    report.Run();
+    EXPECT_EQ(Texts(Pages()[0]), (Strings{"Title", "r0", "End"}));
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+}
+
 TEST_F(DaxRun, MissingDataSourceIsReportedAsNoData)
 {
     CaughtErrors errors;
