@@ -115,6 +115,41 @@ TEST(RpxFile, SaveAndLoadRoundTripByteForByte)
     EXPECT_EQ(std::vector<uint8_t>(shifted.Bytes().begin() + 5, shifted.Bytes().end()), bytes);
 }
 
+TEST(RpxFile, AnotherIdentifierLoadsAnEmptyDocument)
+{
+    auto doc = Record(2);
+    auto bytes = Saved(*doc);
+    StoreLE32(&bytes[3], kRpxIdentifier + 1);
+    TRpxRpxFile loaded;
+    loaded.Title = "before";
+    Load(loaded, bytes);
+    EXPECT_EQ(loaded.PageCount(), 0);
+    EXPECT_TRUE(loaded.Objects.empty());
+    TRpxRecordingDevice dev;
+    loaded.PlayPage(dev, 1);
+    EXPECT_TRUE(dev.Calls.empty());
+}
+
+TEST(RpxFile, ClippedTextFillsItsRectangleUnlessTheBrushIsClear)
+{
+    // A hatched brush draws the text transparently, yet the clipped text still fills its whole
+    // rectangle; a clear brush fills nothing.
+    for (const uint8_t style : {uint8_t(rbsCross), uint8_t(rbsClear)}) {
+        SCOPED_TRACE(int(style));
+        TRpxOutput out;
+        out.SetOutputMode(1);
+        out.BeginOutput();
+        out.Canvas().SetFont(Arial());
+        out.Canvas().SetBrush(TRpxBrush{0x00FF00, style});
+        out.Canvas().TextRect({10, 10, 60, 30}, 12, 12, "clip");
+        out.EndOutput();
+        TRpxRecordingDevice dev;
+        out.Document->PlayPage(dev, 1);
+        ASSERT_EQ(dev.Calls.size(), 1u);
+        EXPECT_EQ(dev.Calls[0].find("fill 10,10,60,30") != std::string::npos, style == rbsCross) << dev.Calls[0];
+    }
+}
+
 TEST(RpxFile, ALoadedDocumentSpillsToItsTemporaryFileAsARecordedOneDoes)
 {
     // About 1.2 MB of records: well past what the stream keeps in memory.
