@@ -53,7 +53,14 @@ TEST_F(DaxLabels, LinesAreFilledRectanglesInThePenColour)
         const Strings calls = FirstPageCalls(Document());
         EXPECT_TRUE(Has(calls, c.fill)) << c.fill;
     }
+    // A vertical line of pen width 0 draws nothing.
+    line.LineType = ltVertical;
+    line.Pen = TRpxPen{0xFF, rpsSolid, 0, rpmCopy};
+    windows->viewer.reset();
+    report.Run();
+    for (const std::string& call : FirstPageCalls(Document())) EXPECT_EQ(call.find("c255"), std::string::npos) << call;
     line.LineType = ltDiagonalLeft;
+    line.Pen.Width = 1;
     windows->viewer.reset();
     report.Run();
     EXPECT_TRUE(Has(FirstPageCalls(Document()), "line 48,68-148,85"));
@@ -88,6 +95,8 @@ TEST_F(DaxLabels, ConditionsAndEventsOfLabels)
         if (row == 2) throw Exception("no condition");   // a failing condition is a refusal
         r = row != 1;
     };
+    // A condition that answers nothing refuses.
+    Text(*page.Detail, "Silent", "S", 200, 0).LabelPrintWhen = [](TDaxLabel&, bool&) {};
     report.Run();
     EXPECT_EQ(Texts(Pages()[0]), (Strings{"Title", "r0", "End"}));
     EXPECT_EQ(before, 1);
@@ -430,11 +439,16 @@ TEST_F(DaxLabels, TotalsPerGroupAndReport)
     label.AlignVertical = laTop;
     label.AlignHorizontal = laLeft;
     label.SetTotalVariable(&total);
-    label.AutoLevel = false;
-    label.SetLevel(page.Foot->Updatelevel);
-    report.Run();
-    const auto texts = Texts(Pages()[0]);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "15.00"), texts.end()) << ::testing::PrintToString(texts);
+    // The report footer's level, named, or taken from the band whatever level is named.
+    for (const bool autoLevel : {false, true}) {
+        SCOPED_TRACE(autoLevel);
+        label.AutoLevel = autoLevel;
+        label.SetLevel(autoLevel ? page.Detail->Updatelevel.Get() : page.Foot->Updatelevel.Get());
+        windows->viewer.reset();
+        report.Run();
+        const auto texts = Texts(Pages()[0]);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "15.00"), texts.end()) << ::testing::PrintToString(texts);
+    }
 }
 
 TEST_F(DaxLabels, TextLabelWithoutCaptionDrawsOnlyBackgroundAndBorder)
