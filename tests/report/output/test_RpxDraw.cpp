@@ -388,6 +388,10 @@ TEST(RpxPicture, RecognisesEachKindAndRestoresThePosition)
     EXPECT_EQ(pic->PictureKind, TRpxPicture::pkBitmap);
     EXPECT_EQ(pic->Width(), 2);
     EXPECT_EQ(s.Position(), 5);
+    // A wrapper whose length is not that of what follows is no wrapper.
+    auto badLength = wrapped.Bytes();
+    StoreLE32(badLength.data() + 4, uint32_t(bmp.size() + 1));
+    EXPECT_EQ(GraphicFromBytes(badLength), nullptr);
 
     // An enhanced metafile is recognised and draws nothing.
     std::vector<uint8_t> emf(120, 0);
