@@ -118,6 +118,19 @@ TEST_F(DaxGroups, KeysThatDifferOnlyInCaseBreakTheGroup)
     EXPECT_EQ(Texts(Pages()[0]), (Strings{"Title", "a", "a1", "a", "a1", "A", "A2", "A", "A2", "End"}));
 }
 
+TEST_F(DaxGroups, GroupsInsideABrokenOneAreNotTested)
+{
+    rows = {"a1", "a2", "b2"};
+    KeyGroup();
+    auto& inner = ExprVar(page, "Digit", dtypeString);
+    inner.OnGetData = [this](TDaxVar& v) { v.SetAsString(row >= 0 && row < 3 ? rows[size_t(row)].substr(1) : ""); };
+    auto& g = Group(page, "ByDigit", &inner, 0, 0);
+    int checks = 0;
+    g.OnCheckBroken = [&](TDaxGroup&) { ++checks; };
+    report.Run();
+    EXPECT_EQ(checks, 1);   // at a2; at b2 the outer group broke first
+}
+
 TEST_F(DaxGroups, CheckBrokenMayOverruleTheVariable)
 {
     rows = {"a1", "a2"};

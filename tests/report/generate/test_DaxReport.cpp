@@ -140,6 +140,31 @@ TEST_F(DaxRun, NoDataPrintsHeadersAndFootersUnlessNoDataQuit)
     EXPECT_EQ(CountOf(trace, "report after"), 1u);
     EXPECT_EQ(windows->viewer, nullptr);
     EXPECT_FALSE(report.Running);
+
+    // A no-data handler that raises quits the same way, its message reported.
+    trace.clear();
+    page.NoDataQuit = false;
+    CaughtErrors errors;
+    page.OnNoData = [](TDaxReportPage&) { throw Exception("nothing to print"); };
+    report.Run();
+    EXPECT_EQ(CountOf(trace, "report after"), 1u);
+    EXPECT_EQ(windows->viewer, nullptr);
+    EXPECT_EQ(errors.messages, Strings{"nothing to print"});
+}
+
+TEST_F(DaxRun, OnlyAVisiblePageFooterTakesRoom)
+{
+    // 12 detail rows of 20 pixels below the page header (y 68) and the report footer's 20
+    // pixels end at y 328; the printable area ends at 336: they fit on one page only when the
+    // page footer's 20 pixels are not kept free.
+    Rows(12);
+    for (const bool footer : {true, false}) {
+        SCOPED_TRACE(footer);
+        page.PageFoot->Visible = footer;
+        windows->viewer.reset();
+        report.Run();
+        EXPECT_EQ(Pages().size(), footer ? 2u : 1u);
+    }
 }
 
 TEST_F(DaxRun, PageRangeTwoToThreeOfFive)
