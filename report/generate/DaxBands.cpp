@@ -231,8 +231,8 @@ bool TRpxDataSourceManager::Open(TDaxDataSource* ds)
 {
     if (!ds) return false;
     for (const auto& e : entries_)
-        if (e.Source == ds) return ds->DataSet() && ds->DataSet()->Active();
-    TRpxDataSource& e = entries_.emplace_back();
+        if (e->Source == ds) return ds->DataSet() && ds->DataSet()->Active();
+    TRpxDataSource& e = *entries_.emplace_back(std::make_unique<TRpxDataSource>(page_));
     e.Source = ds;
     TDaxDataSet* set = ds->DataSet();
     if (!set) return false;
@@ -251,8 +251,8 @@ bool TRpxDataSourceManager::Open(TDaxDataSource* ds)
 void TRpxDataSourceManager::RestoreAll()
 {
     for (auto& e : entries_) {
-        if (!e.OpenedHere) continue;
-        TDaxDataSet* set = e.Source->DataSet();
+        if (!e->OpenedHere || !e->Source) continue;
+        TDaxDataSet* set = e->Source->DataSet();
         if (set && set->Active()) {
             try {
                 set->SetActive(false);

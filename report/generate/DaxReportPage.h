@@ -28,20 +28,24 @@ class TDaxSubDataBand;
 extern std::function<void()> DaxProcessMessages;
 void ProcessMessages();
 
-// Datasets the run opened, to close again when it ends.
+// Datasets the run opened, to close again when it ends. Its page holds the references to the
+// data sources, so that a data source freed meanwhile is forgotten.
 class TRpxDataSourceManager {
 public:
+    explicit TRpxDataSourceManager(TDaxComponent* page) : page_(page) {}
     ~TRpxDataSourceManager() { RestoreAll(); }
     bool Open(TDaxDataSource* ds);
     void RestoreAll();
 
 private:
     struct TRpxDataSource {
-        TDaxDataSource* Source = nullptr;
+        explicit TRpxDataSource(TDaxComponent* page) : Source(page) {}
+        TDaxRef<TDaxDataSource> Source;
         bool OpenedHere = false;
         bool OpenFailed = false;
     };
-    std::vector<TRpxDataSource> entries_;
+    TDaxComponent* page_;
+    std::vector<std::unique_ptr<TRpxDataSource>> entries_;
 };
 
 // What the page is printing at the moment (bits of its Phase).
@@ -185,6 +189,6 @@ private:
     std::vector<TDaxBand*> openFamilies_;
     std::vector<TDaxSubDataBand*> openSubData_;
     std::vector<TDaxLevel*> pending_;
-    TRpxDataSourceManager manager_;
+    TRpxDataSourceManager manager_{this};
     std::shared_ptr<TDaxViewer> closedViewer_;
 };
