@@ -1,5 +1,7 @@
 #include "ReportFixture.h"
 
+#include <span>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -809,15 +811,32 @@ TEST_F(DaxStretch, BlankLinesOfTheMemoAsItsSuppressionsSay)
     EXPECT_EQ(run(eight + "\n\n\ni\nj", false, false), (std::vector<Strings>{firstEight, {"i@110", "j@123"}}));
 }
 
-TEST_F(DaxLayout, FreedComponentsAreForgottenByWhatReferredToThem)
-{
-    // Each reference is set, its component freed; the reference is then empty and the run
-    // reads nothing freed (under the address sanitizer a read of the freed component fails).
+// Each case sets a reference and answers the component it refers to; that component is
+// freed, the reference must then be empty, and a run must read nothing freed (under the address
+// sanitizer a read of a freed component fails the test).
+class DaxFreed : public ReportFixture {
+protected:
     struct Case {
         const char* name;
-        std::function<TDaxComponent*()> refer;   // sets the reference, answers the component to free
+        std::function<TDaxComponent*()> refer;
         std::function<bool()> forgotten;
     };
+    void FreeEachAndRun(std::span<const Case> cases)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            delete c.refer();
+            EXPECT_TRUE(c.forgotten());
+            windows->viewer.reset();
+            report.Run();
+            EXPECT_FALSE(report.Running);
+            EXPECT_EQ(Pages().size(), 1u);
+        }
+    }
+};
+
+TEST_F(DaxFreed, ComponentsOfTheSameOwnerAreForgotten)
+{
     TDaxGroup* group = nullptr;
     TDaxSubBand* sub = nullptr;
     TDaxSubDataBand* subData = nullptr;
@@ -879,14 +898,7 @@ TEST_F(DaxLayout, FreedComponentsAreForgottenByWhatReferredToThem)
         {"page's detail band", [&] { return page.Detail.Get(); }, [&] { return page.Detail == nullptr; }},
     };
     Rows(3);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        delete c.refer();
-        EXPECT_TRUE(c.forgotten());
-        windows->viewer.reset();
-        report.Run();
-        EXPECT_FALSE(report.Running);
-    }
+    FreeEachAndRun(cases);
 }
 
 TEST_F(DaxLayout, ArrangeSortsByOrderAndLevelTakingEqualKeysAsTheRulesSay)
@@ -942,21 +954,14 @@ TEST_F(DaxLayout, ArrangeSortsByOrderAndLevelTakingEqualKeysAsTheRulesSay)
     EXPECT_EQ((std::vector<int>{g1.Level, g2.Level, g3.Level}), (std::vector<int>{1, 0, 2}));
 }
 
-TEST_F(DaxLayout, ComponentsOfAnotherOwnerAreForgottenWhenFreed)
+TEST_F(DaxFreed, ComponentsOfAnotherOwnerAreForgotten)
 {
     // Each referred component belongs to another owner than the page that holds the one
-    // referring to it, so only free notification tells the referrer. It is freed first; the
-    // reference is then empty and the run reads nothing freed (under the address sanitizer a
-    // read of a freed component fails the test).
+    // referring to it, so only free notification tells the referrer.
     TDaxComponent elsewhere;
     const auto moved = [&](auto& c) -> decltype(c) {
         elsewhere.InsertComponent(&c);
         return c;
-    };
-    struct Case {
-        const char* name;
-        std::function<TDaxComponent*()> refer;   // sets the reference, answers the component to free
-        std::function<bool()> forgotten;
     };
     TDaxGroup* group = nullptr;
     TDaxSubBand* sub = nullptr;
@@ -1100,13 +1105,5 @@ TEST_F(DaxLayout, ComponentsOfAnotherOwnerAreForgottenWhenFreed)
          [&] { return source->DataSet() == nullptr; }},
     };
     Rows(4);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        delete c.refer();
-        EXPECT_TRUE(c.forgotten());
-        windows->viewer.reset();
-        report.Run();
-        EXPECT_FALSE(report.Running);
-        EXPECT_EQ(Pages().size(), 1u);
-    }
+    FreeEachAndRun(cases);
 }
