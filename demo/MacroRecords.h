@@ -1,6 +1,8 @@
 // The two records a demonstration is made of, and their little-endian file layout.
 #pragma once
 
+#include "platform/runtime/SysUtils.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,7 +52,8 @@ TWindowIdentity LoadIdentity(const uint8_t* in);               // reads 272 byte
 template <std::size_t N>
 void SetText(char (&field)[N], std::string_view value)
 {
-    const std::size_t n = value.size() < N - 1 ? value.size() : N - 1;
+    // Whole characters only, so the text read back is never cut inside one.
+    const std::size_t n = LeftBytesWhole(value, N - 1).size();
     for (std::size_t i = 0; i < N; ++i) field[i] = i < n ? value[i] : '\0';
 }
 template <std::size_t N>

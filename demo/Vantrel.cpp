@@ -1,5 +1,7 @@
 #include "Vantrel.h"
 
+#include "platform/runtime/SysUtils.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -15,12 +17,8 @@ constexpr const char* NoContainerText =
 constexpr const char* NoEntryText =
     "The requested Quillpage entry could not be found.\rIf this problem keeps occuring, contact your vendor.";
 
-// Identity texts hold at most 39 and 79 characters.
-std::string Cut(std::string s, std::size_t n)
-{
-    if (s.size() > n) s.resize(n);
-    return s;
-}
+// Identity texts hold at most 39 and 79 bytes, in whole characters.
+std::string Cut(const std::string& s, std::size_t n) { return LeftBytesWhole(s, n); }
 
 }  // namespace
 

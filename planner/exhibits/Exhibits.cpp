@@ -121,7 +121,7 @@ void DrawFooter(TCanvas& c, bool values)
     Text(c, 225, 929, 0, 1, kMakerName);
     Text(c, 225, 950, 1, 1, kMakerAddress1);
     Text(c, 225, 971, 2, 1, kMakerAddress2);
-    auto cut = [](const std::string& s, int n) { return Copy(s, 1, n); };
+    auto cut = [](const std::string& s, std::size_t n) { return LeftChars(s, n); };
     if (values) {
         // Each text keeps to its box: the next text on its line, or the frame (765).
         FitText(c, 410, 929, 0, 652, cut("Company:  " + CompanyName, 30));
@@ -329,7 +329,7 @@ void DrawExhibitHeader(TCanvas& c, bool azimuth)
             const bool v = ShowVerticalPattern;
             const double g = v ? ant.VAzGain : ant.HAzGain;
             const double gdb = v ? ant.VAzGainDb : ant.HAzGainDb;
-            Text(c, 50, 45, 0, 0, Copy("Type: " + (v ? VAzTypeName.str() : HAzTypeName.str()), 1, 26));
+            Text(c, 50, 45, 0, 0, LeftChars("Type: " + (v ? VAzTypeName.str() : HAzTypeName.str()), 26));
             Text(c, 284, 45, 0, 2, "Gain: " + Gen3(g) + "  (" + Gen3(gdb) + " dB)");
             Text(c, 50, 59, 0, 0, v ? "Polarization: Vertical" : "Polarization: Horizontal");
             Text(c, 284, 59, 0, 2, "Channel: " + ChannelText());

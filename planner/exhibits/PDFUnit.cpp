@@ -23,7 +23,7 @@ bool HasExhibitId() { return ExhibitId != std::string(10, ' '); }
 
 std::string ShortDate(TDateTime d) { return d == 0 ? std::string() : DateToStr(d); }
 
-std::string Cut(const std::string& s, int n) { return Copy(s, 1, n); }
+std::string Cut(const std::string& s, int n) { return LeftChars(s, static_cast<std::size_t>(n)); }
 
 void Line(TCanvas& c, int x1, int y1, int x2, int y2)
 {

@@ -41,10 +41,10 @@ void TfrmSysInfo::FormClose(QObject*, TCloseAction&)
 {
     // The title block keeps the first 20 (author 15) characters, cut as characters so that
     // a name in another script never ends in half a character.
-    CompanyName = ToStd(CoName->text().left(20));
-    AuthorName = ToStd(edAuthor->text().left(15));
-    SiteName = ToStd(edSiteName->text().left(20));
-    ProposalNumber = ToStd(edPropNum->text().left(20));
+    CompanyName = LeftChars(ToStd(CoName->text()), 20);
+    AuthorName = LeftChars(ToStd(edAuthor->text()), 15);
+    SiteName = LeftChars(ToStd(edSiteName->text()), 20);
+    ProposalNumber = LeftChars(ToStd(edPropNum->text()), 20);
     ProposalDate = Date();
 }
 

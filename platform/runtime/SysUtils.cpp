@@ -86,6 +86,37 @@ std::string Copy(std::string_view s, int index, int count)
     return std::string(s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count)));
 }
 
+std::size_t Utf8Length(std::string_view s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::size_t Utf8Prefix(std::string_view s, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (n == 0) break;
+            --n;
+        }
+    }
+    return i;
+}
+
+std::string LeftChars(std::string_view s, std::size_t n) { return std::string(s.substr(0, Utf8Prefix(s, n))); }
+
+std::string LeftBytesWhole(std::string_view s, std::size_t maxBytes)
+{
+    if (s.size() <= maxBytes) return std::string(s);
+    std::size_t end = maxBytes;
+    // Back to the first byte of the character that the limit cuts, if it cuts one.
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return std::string(s.substr(0, end));
+}
+
 std::string IntToStr(int64_t v) { return std::to_string(v); }
 
 std::string IntToHex(uint64_t v, int digits)

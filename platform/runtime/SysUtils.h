@@ -78,8 +78,18 @@ int CompareText(std::string_view a, std::string_view b); // <0, 0, >0; without r
 int CompareStr(std::string_view a, std::string_view b);
 // 1-based position of needle in s, 0 when absent. An empty needle is never found.
 int Pos(std::string_view needle, std::string_view s);
-// Characters [index, index + count) counted from 1, clipped to the string.
+// Bytes [index, index + count) counted from 1, clipped to the string (for text of one byte
+// per character; user text is cut with LeftChars).
 std::string Copy(std::string_view s, int index, int count);
+// UTF-8 text counted in characters (code points): how many it holds, the byte length of its
+// first n, and its first n themselves. Every byte that does not continue a sequence counts as
+// one character, so damaged text is cut without reading past its end.
+std::size_t Utf8Length(std::string_view s);
+std::size_t Utf8Prefix(std::string_view s, std::size_t n);
+std::string LeftChars(std::string_view s, std::size_t n);
+// The longest start of s within maxBytes bytes that ends between two characters: for a field of
+// a fixed number of bytes.
+std::string LeftBytesWhole(std::string_view s, std::size_t maxBytes);
 std::string IntToStr(int64_t v);
 std::string IntToHex(uint64_t v, int digits);
 std::string StringOfChar(char c, int count);
@@ -104,7 +114,8 @@ bool FileExists(const std::string& fileName);
 bool DirectoryExists(const std::string& dir);
 bool DeleteFile(const std::string& fileName);
 
-// A string that keeps at most N characters: a longer value is cut on assignment.
+// A string that keeps at most N characters (UTF-8 code points): a longer value is cut on
+// assignment, never inside a character.
 template <std::size_t N>
 class ShortString {
 public:
@@ -128,6 +139,6 @@ public:
     friend std::string operator+(std::string_view a, const ShortString& b) { return std::string(a) + b.value_; }
 
 private:
-    void assign(std::string_view s) { value_.assign(s.substr(0, std::min(s.size(), N))); }
+    void assign(std::string_view s) { value_.assign(s.substr(0, Utf8Prefix(s, N))); }
     std::string value_;
 };

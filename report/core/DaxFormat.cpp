@@ -1,5 +1,7 @@
 #include "DaxFormat.h"
 
+#include "platform/runtime/SysUtils.h"
+
 #include <algorithm>
 
 namespace {
@@ -77,9 +79,10 @@ std::string TDaxRootFormat::FormatValue(const TDaxData& value) const
             const auto semi = settings_.displayFormat.find(';');
             const bool b = value.AsBoolean();
             if (semi == std::string::npos)
-                text = b ? settings_.displayFormat.substr(0, 255) : std::string();
+                text = b ? LeftChars(settings_.displayFormat, 255) : std::string();
             else
-                text = b ? settings_.displayFormat.substr(0, semi) : settings_.displayFormat.substr(semi + 1, 255);
+                text = b ? settings_.displayFormat.substr(0, semi)
+                         : LeftChars(std::string_view(settings_.displayFormat).substr(semi + 1), 255);
         }
         break;
     case dtypeDateTime:

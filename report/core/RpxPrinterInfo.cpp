@@ -1,5 +1,7 @@
 #include "RpxPrinterInfo.h"
 
+#include "platform/runtime/SysUtils.h"
+
 #include <map>
 
 namespace {
@@ -23,11 +25,8 @@ std::string CurrentPrinterName()
     return i >= 0 && i < static_cast<int>(printers.size()) ? printers[static_cast<size_t>(i)] : std::string();
 }
 
-std::string Cut(std::string s, size_t n)
-{
-    if (s.size() > n) s.resize(n);
-    return s;
-}
+// Names keep at most n characters, cut between characters.
+std::string Cut(const std::string& s, size_t n) { return LeftChars(s, n); }
 
 // Every space-separated word of `words` occurs in `name`, ignoring case.
 bool HasAllWords(std::string_view name, std::string_view words)

@@ -15,26 +15,6 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
 }
 
-size_t Utf8Length(std::string_view s)
-{
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-size_t Utf8Prefix(std::string_view s, size_t n)
-{
-    size_t i = 0;
-    for (; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (n == 0) break;
-            --n;
-        }
-    }
-    return i;
-}
-
 TRpxLogFont TRpxDevice::StockFont()
 {
     TRpxLogFont f;

@@ -9,6 +9,8 @@
 // measures text with fixed-width characters.
 #pragma once
 
+#include "platform/runtime/SysUtils.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -226,8 +228,5 @@ private:
     TRpxDeviceInfo info_;
 };
 
-// Number of code points of UTF-8 text, and the byte length of its first n code points.
-size_t Utf8Length(std::string_view s);
-size_t Utf8Prefix(std::string_view s, size_t n);
 // (a * b) / c rounded to the nearest, as MulDiv; c = 0 gives -1.
 int MulDiv(int a, int b, int c);

@@ -111,13 +111,27 @@ inline void ClickButton(QWidget* box, const QString& caption)
 
 inline void ClickTab(QTabBar* bar, int index) { Click(bar, bar->tabRect(index).center()); }
 
+// Keys typed into w, one per character. A character beyond ASCII comes as a keyboard laid out
+// for it sends it: a key press carrying the character as its text.
+inline void TypeKeys(QWidget* w, const QString& keys)
+{
+    for (const QChar ch : keys) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(w, ch.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+}
+
 // Typed into w as a user replaces a field: a click into it, Home, Shift+End, then the keys.
 inline void TypeInto(QWidget* w, const QString& keys)
 {
     Click(w);
     QTest::keyClick(w, Qt::Key_Home);
     QTest::keyClick(w, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClicks(w, keys);
+    TypeKeys(w, keys);
 }
 
 // Chooses an entry of a drop-down list by typing the start of its text into it, as a user

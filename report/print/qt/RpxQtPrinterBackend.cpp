@@ -2,6 +2,7 @@
 
 #include "platform/printing/Printers.h"
 #include "platform/printing/QtPrinters.h"
+#include "platform/runtime/SysUtils.h"
 #include "report/print/qt/RpxPlatformPrintDevice.h"
 
 #include <algorithm>
@@ -9,11 +10,8 @@
 
 namespace {
 
-std::string Cut(std::string s, size_t n)
-{
-    if (s.size() > n) s.resize(n);
-    return s;
-}
+// Names keep at most n characters, cut between characters.
+std::string Cut(const std::string& s, size_t n) { return LeftChars(s, n); }
 
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, 0, 32767)); }
 

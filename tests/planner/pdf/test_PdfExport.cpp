@@ -190,6 +190,51 @@ TEST_F(PdfExportTest, PageVariants)
     }
 }
 
+// Names in the title block are cut by characters: a name at its limit ends whole, whatever
+// its characters' length in bytes, and a longer one loses whole characters.
+TEST_F(PdfExportTest, TitleBlockNamesAreCutByCharacters)
+{
+    struct Case {
+        const char* what;
+        std::string company, author, site, proposal;
+        std::vector<std::string> pattern, system;  // footer texts of the pattern pages, the system page
+    };
+    const Case cases[] = {
+        {"at their limits",
+         "T\u00e9l\u00e9vision Qu\u00e9b\u00e9cois",
+         "J\u00e9r\u00f4me L\u00e9vesqu\u00e9",
+         "ABCDEFGHIJKLMNOPQRS\u00e9",
+         "N\u00b0 \u00c9mission 2026-\u00e9",
+         {"Company: T\u00e9l\u00e9vision Qu\u00e9b\u00e9cois", "Author: J\u00e9r\u00f4me L\u00e9vesqu\u00e9",
+          "Site: ABCDEFGHIJKLMNOPQRS\u00e9", "Proposal Number: N\u00b0 \u00c9mission 2026-\u00e9"},
+         {"Company:  T\u00e9l\u00e9vision Qu\u00e9b\u00e9cois", "Author:  J\u00e9r\u00f4me L\u00e9vesqu\u00e9"}},
+        {"longer than the footers take",
+         "\u00c9metteur C\u00f4te-Saint-Luc Qu\u00e9bec", "\u00c9l\u00e9onore-Aur\u00e9lie Brais",
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "",
+         {"Company: \u00c9metteur C\u00f4te-Saint-", "Author: \u00c9l\u00e9onore-Aur\u00e9li",
+          "Site: \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+         {"Company:  \u00c9metteur C\u00f4te-Saint-", "Author:  \u00c9l\u00e9onore-Aur\u00e9li"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompanyName = c.company;
+        AuthorName = c.author;
+        SiteName = c.site;
+        ProposalNumber = c.proposal;
+        for (TPage page : {TPage::Azimuth, TPage::Elevation, TPage::System}) {
+            TRecordingCanvas canvas;
+            if (page == TPage::Azimuth) DrawAzimuthExhibitPage(canvas);
+            else if (page == TPage::Elevation) DrawElevationExhibitPage(canvas);
+            else DrawSystemExhibitPage(canvas);
+            for (const auto& want : page == TPage::System ? c.system : c.pattern)
+                EXPECT_TRUE(HasText(canvas, want)) << want;
+            for (const auto& t : Texts(canvas))
+                EXPECT_EQ(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())).toStdString(), t)
+                    << "not whole UTF-8";
+        }
+    }
+}
+
 // A power or gain of nothing has no level: each of its dB figures is "---" (and no other
 // figure is), never the 0 dB that would read as 1 kW or a gain of 1.
 TEST_F(PdfExportTest, SystemPagePrintsNoLevelForNothing)

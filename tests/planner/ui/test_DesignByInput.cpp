@@ -185,6 +185,11 @@ protected:
     struct TClicks {
         int percent = 30;  // stepped up with the arrow key (the field takes no typing)
         bool otherMake = false;
+        // The title block typed into the site dialog (UTF-8).
+        const char* company = "Northern Broadcast";
+        const char* author = "A. Planner";
+        const char* site = "Harlan Ridge";
+        const char* proposal = "P-1417";
     };
     static constexpr const char* kHPattern = "Peanut, two panels";
     static constexpr const char* kVPattern = "Skull (vertical)";
@@ -195,10 +200,10 @@ protected:
     {
         bool finished = false;
         WhenModal<TfrmSysInfo>([&](TfrmSysInfo& site) {
-            TypeInto(site.CoName, "Northern Broadcast");
-            TypeInto(site.edAuthor, "A. Planner");
-            TypeInto(site.edSiteName, "Harlan Ridge");
-            TypeInto(site.edPropNum, "P-1417");
+            TypeInto(site.CoName, QString::fromUtf8(d.company));
+            TypeInto(site.edAuthor, QString::fromUtf8(d.author));
+            TypeInto(site.edSiteName, QString::fromUtf8(d.site));
+            TypeInto(site.edPropNum, QString::fromUtf8(d.proposal));
             WhenModal<TfrmWizard>([&](TfrmWizard& w) {
                 auto* p1 = Page<Tfrm1>(w, 1);
                 ASSERT_NE(p1, nullptr);
@@ -305,6 +310,36 @@ TEST_F(DesignByInput, ADesignClickedAndTypedPrintsWhatWasChosen)
             EXPECT_EQ(LastWordOfFirstLineWith(text, "dBd:"), "---") << text;
         }
     }
+}
+
+// A title block in another script, typed into the site dialog with every field at its limit,
+// prints whole on the summary: in the site block and again in the footer, which cuts by
+// characters.
+TEST_F(DesignByInput, NamesInAnotherScriptPrintWholeOnTheSummary)
+{
+    const std::string file = dir.File("accents.pdf");
+    TPdfPrinter pdf(file);
+    TPrinterScope in(pdf);
+    TClicks d;
+    d.company = "T\u00e9l\u00e9vision Qu\u00e9b\u00e9cois";  // 20 characters, 24 bytes
+    d.author = "J\u00e9r\u00f4me L\u00e9vesqu\u00e9";         // 15 characters ending in two bytes
+    d.site = "ABCDEFGHIJKLMNOPQRS\u00e9";                       // 20 characters ending in two bytes
+    d.proposal = "N\u00b0 2026-\u00e9";
+    ClickThroughNewDesign(d);
+    EXPECT_EQ(CompanyName, d.company);
+    EXPECT_EQ(AuthorName, d.author);
+    EXPECT_EQ(SiteName, d.site);
+    EXPECT_EQ(ProposalNumber, d.proposal);
+    PrintSummaryFromStepFive();
+    const std::string text = PdfText(file);
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    for (const char* name : {d.company, d.author, d.site, d.proposal})
+        EXPECT_EQ(count(name), 2u) << name << "\n" << text;
+    EXPECT_EQ(count("\uFFFD"), 0u) << "a broken character\n" << text;
 }
 
 // A TPO of nothing, typed away on page 5: every power is 0 kW and none has a level, on the

@@ -43,6 +43,37 @@ TEST(SysUtils, FileNameParts)
     EXPECT_EQ(ChangeFileExt("/x.y/name", ".gif"), "/x.y/name.gif");
 }
 
+// User text is cut by characters (code points), never inside one; a field of a fixed number of
+// bytes takes the whole characters that fit.
+TEST(SysUtils, Utf8TextIsCutByCharacters)
+{
+    struct Case {
+        const char* text;
+        size_t n;
+        size_t length;     // characters in text
+        const char* left;  // its first n characters
+        const char* bytes; // its longest start within n bytes that ends between characters
+    };
+    const Case cases[] = {
+        {"Qu\u00e9b\u00e9cois", 5, 9, "Qu\u00e9b\u00e9", "Qu\u00e9b"},
+        {"ABCDEFGHIJKLMNOPQRS\u00e9", 20, 20, "ABCDEFGHIJKLMNOPQRS\u00e9", "ABCDEFGHIJKLMNOPQRS"},
+        {"\u20ac\u20ac", 1, 2, "\u20ac", ""},
+        {"a\U0001F4E1b", 2, 3, "a\U0001F4E1", "a"},
+        {"plain", 9, 5, "plain", "plain"},
+        {"", 3, 0, "", ""},
+        {"\x80\x80x", 1, 1, "\x80\x80x", ""},  // damaged: continuation bytes only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Utf8Length(c.text), c.length);
+        EXPECT_EQ(LeftChars(c.text, c.n), c.left);
+        EXPECT_EQ(Utf8Prefix(c.text, c.n), std::string(c.left).size());
+        EXPECT_EQ(LeftBytesWhole(c.text, c.n), c.bytes);
+    }
+    ShortString<5> s = "\u00e9t\u00e9 \u00e0 Qu\u00e9bec";
+    EXPECT_EQ(s.str(), "\u00e9t\u00e9 \u00e0");
+}
+
 TEST(SysUtils, ShortStringCutsOnAssignment)
 {
     ShortString<10> s = "0123456789abc";
