@@ -174,8 +174,8 @@ void TFrmMain::EnableDesignSteps(bool enabled)
 namespace {
 
 // What Start New Design resets before its site dialog: given back when the dialog is
-// cancelled, so the finished design stays as it was (the dialog keeps the title block typed
-// into it, whichever way it closes).
+// cancelled, so the finished design stays as it was (the dialog stores the title block only
+// when it closes with Next).
 struct TDesignBeforeNew {
     TAntObj ant = Ant();
     TSysObj sys = Sys();

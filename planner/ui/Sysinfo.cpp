@@ -39,6 +39,9 @@ void TfrmSysInfo::SetDate(double date) { DateBox->setDate(kDayZero.addDays(stati
 
 void TfrmSysInfo::FormClose(QObject*, TCloseAction&)
 {
+    // Only Next starts a new design: Cancel and the close box give the finished design back,
+    // and its title block with it, so what was typed here is dropped.
+    if (ModalResult() != mrOk) return;
     // The title block keeps the first 20 (author 15) characters, cut as characters so that
     // a name in another script never ends in half a character.
     CompanyName = LeftChars(ToStd(CoName->text()), 20);
@@ -50,10 +53,9 @@ void TfrmSysInfo::FormClose(QObject*, TCloseAction&)
 
 void TfrmSysInfo::BitBtn1Click(QObject*)
 {
-    if (Modal())
-        SetModalResult(mrOk);
-    else
-        Close();
+    // Shown on its own, it closes too, with Next's result, so the title block is stored.
+    SetModalResult(mrOk);
+    if (!Modal()) Close();
 }
 
 void TfrmSysInfo::BitBtn2Click(QObject*)

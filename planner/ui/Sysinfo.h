@@ -1,5 +1,6 @@
 // The site-information dialog of a new design: company, author, site, proposal number and
-// date for the exhibits' title block. Whatever way it closes, what was typed is stored.
+// date for the exhibits' title block. Next stores what was typed; Cancel and the close box
+// leave the title block as it was.
 #pragma once
 
 #include "platform/ui/Buttons.h"

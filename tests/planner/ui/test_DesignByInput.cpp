@@ -379,8 +379,9 @@ TEST_F(DesignByInput, NoPowerShowsNoLevelOnThePageOrTheSummary)
     EXPECT_EQ(rows, 3) << "the ERP, the antenna input and the TPO\n" << text;
 }
 
-// Start New Design after a finished design, then the site dialog closed without OK: the
-// finished design comes back whole: its steps enabled, page 5 as it was.
+// Start New Design after a finished design, then the site dialog typed into and closed
+// without OK: the finished design comes back whole: its steps enabled, page 5 as it was, and
+// the summary printed afterwards carries its title block, not what the dialog was given.
 TEST_F(DesignByInput, ANewDesignCancelledInTheSiteDialogGivesTheDesignBack)
 {
     struct Way {
@@ -396,9 +397,17 @@ TEST_F(DesignByInput, ANewDesignCancelledInTheSiteDialogGivesTheDesignBack)
             TypeInto(p->Edit3, "45");
         });
         const float erp = Sys().ERPH;
+        const double date = ProposalDate;
         bool asked = false;
         WhenModal<TfrmSysInfo>([&](TfrmSysInfo& site) {
             asked = true;
+            TypeInto(site.CoName, "Cancelled Company");
+            TypeInto(site.edAuthor, "Nobody");
+            TypeInto(site.edSiteName, "Elsewhere");
+            TypeInto(site.edPropNum, "X-9");
+            Click(site.DateBox);
+            QTest::keyClick(site.DateBox, Qt::Key_Down);
+            EXPECT_NE(site.Date(), date) << "another date typed";
             if (way.closeBox) {
                 CloseBox(&site);
             } else {
@@ -421,6 +430,18 @@ TEST_F(DesignByInput, ANewDesignCancelledInTheSiteDialogGivesTheDesignBack)
             EXPECT_EQ(p->NumEdit4->Text(), "20.00") << "the TPO typed in the design";
             EXPECT_NEAR(p->NumEdit1->Value(), erp, 0.5);
         });
+        EXPECT_EQ(ProposalDate, date);
+        const std::string file = dir.File(std::string("after-") + (way.closeBox ? "close" : "cancel") + ".pdf");
+        {
+            TPdfPrinter pdf(file);
+            TPrinterScope in(pdf);
+            PrintSummaryFromStepFive();
+        }
+        const std::string text = PdfText(file);
+        for (const char* kept : {"Northern Broadcast", "A. Planner", "Harlan Ridge", "P-1417"})
+            EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+        for (const char* dropped : {"Cancelled", "Nobody", "Elsewhere", "X-9"})
+            EXPECT_EQ(text.find(dropped), std::string::npos) << dropped << "\n" << text;
     }
 }
 
@@ -694,7 +715,12 @@ TEST_F(DesignByInput, FieldsStopTakingKeysAtTheirLimit)
             TypeInto(site.*f.edit, f.typed);
             EXPECT_EQ((site.*f.edit)->text().toStdString(), f.kept);
         }
-        CloseBox(&site);  // no design, but the title block keeps what was typed
+        // Next, then the wizard's Cancel: only the title block is left of the new design.
+        WhenModal<TfrmWizard>([&](TfrmWizard& w) {
+            ui.ExpectMessage(mrYes, "You are about to cancel a new system design");
+            Click(w.BitBtnCancel);
+        });
+        Click(site.BitBtn1);
     });
     Click(frm->sbNew);
     EXPECT_EQ(CompanyName, "Northern Broadcastin");

@@ -35,7 +35,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Dialogs, SiteDialogStoresTheTitleBlockWhateverWayItCloses)
+TEST_F(Dialogs, SiteDialogStoresTheTitleBlockOnNextOnly)
 {
     enum Act { Next, CancelYes, CancelNoThenNext, CloseBox };
     struct Case {
@@ -50,15 +50,16 @@ TEST_F(Dialogs, SiteDialogStoresTheTitleBlockWhateverWayItCloses)
         {"next", Next, mrOk, "Belvor", "Ann", "Hill 7", "P-1", "Belvor", "Ann", "Hill 7", "P-1"},
         {"cut at 20 and 15", Next, mrOk, long30, long30, long30, long30, long30.substr(0, 20), long30.substr(0, 15),
          long30.substr(0, 20), long30.substr(0, 20)},
-        {"cancel still stores", CancelYes, mrCancel, "Co", "Au", "Si", "Pn", "Co", "Au", "Si", "Pn"},
+        {"cancel keeps the title block", CancelYes, mrCancel, "Co", "Au", "Si", "Pn", "old", "old", "old", "old"},
         {"cancel, no: the dialog stays", CancelNoThenNext, mrOk, "Co", "Au", "Si", "Pn", "Co", "Au", "Si", "Pn"},
-        {"close box", CloseBox, mrCancel, "", "", "", "", "", "", "", ""},
+        {"close box keeps the title block", CloseBox, mrCancel, "Co", "", "Si", "", "old", "old", "old", "old"},
         {"cut as characters", Next, mrOk, "Émetteur Côte-Saint-Luc", "Jérôme Lévesque-Ar", "", "", "Émetteur Côte-Saint-",
          "Jérôme Lévesque", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CompanyName = AuthorName = SiteName = ProposalNumber = "old";
+        ProposalDate = 1;
         TfrmSysInfo dlg;
         EXPECT_EQ(dlg.Caption(), "System Info");
         EXPECT_EQ(dlg.DateBox->date(), QDate::currentDate());
@@ -86,7 +87,7 @@ TEST_F(Dialogs, SiteDialogStoresTheTitleBlockWhateverWayItCloses)
         EXPECT_EQ(AuthorName, c.wantAuthor);
         EXPECT_EQ(SiteName, c.wantSite);
         EXPECT_EQ(ProposalNumber, c.wantProposal);
-        EXPECT_DOUBLE_EQ(ProposalDate, 36965.0);  // 15 March 2001
+        EXPECT_DOUBLE_EQ(ProposalDate, c.result == mrOk ? 36965.0 : 1.0);  // 15 March 2001
         if (c.act == CancelYes || c.act == CancelNoThenNext) {
             EXPECT_EQ(ui.Shown().back().Caption, "Confirm");
             EXPECT_EQ(ui.Shown().back().Type, TMsgDlgType::mtConfirmation);

@@ -388,8 +388,9 @@ TEST_F(DesignRoad, NewDesignThroughTheSiteDialogAndTheWizard)
         frm->sbNew->click();
         EXPECT_EQ(wizardSeen, c.siteOk);
         EXPECT_EQ(StepsEnabled(), c.enabled);
-        EXPECT_EQ(CompanyName, "Belvor Broadcast Eng");  // cut at 20
-        EXPECT_EQ(AuthorName, "A. Planner");
+        // Cut at 20; a site dialog cancelled stores nothing.
+        EXPECT_EQ(CompanyName, c.siteOk ? "Belvor Broadcast Eng" : "old");
+        EXPECT_EQ(AuthorName, c.siteOk ? "A. Planner" : "old");
     }
 }
 
