@@ -349,7 +349,7 @@ void TAzPats::SpinEditChange(int n)
     Display& slot = slots_[n - 1];
     if (slot.GetState() != Display::dsIncluded) return;
     TFSpinEdit* e = spins_[n - 1];
-    slot.SetRotation(static_cast<int32_t>(std::lround(e->CheckValue(e->Value()))));
+    slot.SetRotation(ClampToInt<int32_t>(std::round(e->CheckValue(e->Value()))));
     ClearTraceImage(n);
     DrawSlot(n, 1);
 }

@@ -1,5 +1,6 @@
 #include "planner/ui/CustTLin.h"
 
+#include "platform/runtime/NumText.h"
 #include "platform/ui/Dialogs.h"
 #include "planner/ui/MainState.h"
 
@@ -37,8 +38,8 @@ void TFrmCustTLine::LoadLine(const TCustomLine& line)
 void TFrmCustTLine::StoreLine(TCustomLine& line) const
 {
     line.Description = Edit1->Text();
-    line.MaxPower = static_cast<float>(NumEdit1->Value());
-    line.Attenuation = static_cast<float>(NumEdit2->Value());
+    line.MaxPower = ClampToFloat(NumEdit1->Value());
+    line.Attenuation = ClampToFloat(NumEdit2->Value());
 }
 
 void TFrmCustTLine::BitBtn1Click(QObject*)

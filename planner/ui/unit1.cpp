@@ -279,7 +279,7 @@ void Tfrm1::RadioButton5Click(QObject*)
     Ant().Elliptical = 1;
 }
 
-void Tfrm1::FSpinEdit1Change(QObject*) { Ant().VerticalPercent = static_cast<int32_t>(Trunc(FSpinEdit1->Value())); }
+void Tfrm1::FSpinEdit1Change(QObject*) { Ant().VerticalPercent = ClampToInt<int32_t>(FSpinEdit1->Value()); }
 
 void Tfrm1::Zek_E_Pol_Lock()
 {

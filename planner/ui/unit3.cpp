@@ -184,7 +184,7 @@ void Tfrm3::SetTilt(float tilt) { NumEdit1->SetValue(tilt); }
 void Tfrm3::NumEdit1Change(QObject*)
 {
     TAntObj& ant = Ant();
-    const float tilt = static_cast<float>(NumEdit1->Value());
+    const float tilt = ClampToFloat(NumEdit1->Value());
     ant.TiltAngle = tilt;
     BeamTiltIndex = BeamTiltIndexFor(ant.CatalogTilt, tilt);
     const int index = HPolEl->ItemIndex();
@@ -210,7 +210,7 @@ void Tfrm3::ShowTiltHint(const char* text)
 
 void Tfrm3::SpinButton1DownClick(QObject*)
 {
-    const float tilt = static_cast<float>(NumEdit1->Value());
+    const float tilt = ClampToFloat(NumEdit1->Value());
     if (tilt > MinimumTilt) {
         ShowTiltHint(nullptr);
         SetTilt(tilt - 0.25f);
@@ -223,7 +223,7 @@ void Tfrm3::SpinButton1DownClick(QObject*)
 
 void Tfrm3::SpinButton1UpClick(QObject*)
 {
-    const float tilt = static_cast<float>(NumEdit1->Value());
+    const float tilt = ClampToFloat(NumEdit1->Value());
     if (tilt >= MaximumTilt) {
         ShowTiltHint(kMaximumHint);
     } else {

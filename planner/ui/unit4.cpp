@@ -314,12 +314,24 @@ void Tfrm4::SG1DblClick(QObject*)
 
 // --- Lengths -------------------------------------------------------------------------------
 
+namespace {
+
+// A length typed in feet, whole feet rounded up; one beyond the range of the line's lengths is
+// held at its end (the range message follows when the field is left).
+int32_t TypedLength(const TNuvNumericEdit* edit) { return ClampToInt<int32_t>(std::ceil(edit->Value())); }
+int32_t RunLength(const TTLineObj& line)
+{
+    return ClampToInt<int32_t>(static_cast<Extended>(line.VerticalLength) + line.HorizontalLength);
+}
+
+}  // namespace
+
 void Tfrm4::UpdateLengths()
 {
     TTLineObj& line = TLine();
-    line.SetVerticalLength(static_cast<int32_t>(Ceil(NumEdit4->Value())));
-    line.SetHorizontalLength(static_cast<int32_t>(Ceil(NumEdit5->Value())));
-    line.TotalRunLength = line.VerticalLength + line.HorizontalLength;
+    line.SetVerticalLength(TypedLength(NumEdit4));
+    line.SetHorizontalLength(TypedLength(NumEdit5));
+    line.TotalRunLength = RunLength(line);
     const bool was = loading_;
     loading_ = true;
     NumEdit6->SetValue(line.TotalRunLength);
@@ -332,10 +344,10 @@ void Tfrm4::LengthChanged(bool vertical)
     if (loading_) return;
     TTLineObj& line = TLine();
     if (vertical)
-        line.SetVerticalLength(static_cast<int32_t>(Ceil(NumEdit4->Value())));
+        line.SetVerticalLength(TypedLength(NumEdit4));
     else
-        line.SetHorizontalLength(static_cast<int32_t>(Ceil(NumEdit5->Value())));
-    line.TotalRunLength = line.VerticalLength + line.HorizontalLength;
+        line.SetHorizontalLength(TypedLength(NumEdit5));
+    line.TotalRunLength = RunLength(line);
     NumEdit6->SetValue(line.TotalRunLength);
     UpdateTable();
 }

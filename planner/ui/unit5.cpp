@@ -155,7 +155,7 @@ void Tfrm5::NTSCERPtoTPO() { ShowBalance(BalanceFromErp(NumEdit1->Value(), Chain
 
 void Tfrm5::Recompute()
 {
-    Sys().SetPower(static_cast<float>(NumEdit4->Value()));
+    Sys().SetPower(ClampToFloat(NumEdit4->Value()));
     NTSCTPOtoERP();
 }
 
@@ -237,7 +237,7 @@ void Tfrm5::NumEdit4KeyUp(QObject*)
 
 void Tfrm5::NumEdit1KeyUp(QObject*)
 {
-    Sys().ERPH = static_cast<float>(NumEdit1->Value());
+    Sys().ERPH = ClampToFloat(NumEdit1->Value());
     NTSCERPtoTPO();
     RunChecks();
     AntPartNumber();

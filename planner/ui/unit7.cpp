@@ -78,7 +78,7 @@ void TfrmBTCalc::ListBox1Click(QObject*)
 
 void TfrmBTCalc::NumEdit1Change(QObject*)
 {
-    BeamTiltHaat = static_cast<int32_t>(Trunc(NumEdit1->Value()));
+    BeamTiltHaat = ClampToInt<int32_t>(NumEdit1->Value());
     Optimize();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -111,6 +112,26 @@ int64_t Round(Extended v);
 int64_t Trunc(Extended v);
 int64_t Ceil(Extended v);
 int64_t Floor(Extended v);
+
+// A typed number as an integer of type Int: a value beyond Int's range is held at its end
+// before the conversion, the rest cut toward zero (round first for another rounding); NaN
+// gives 0. Never raises and never wraps.
+template <class Int>
+Int ClampToInt(Extended v)
+{
+    static_assert(std::numeric_limits<Int>::is_integer);
+    if (v != v) return 0;
+    if (v <= static_cast<Extended>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    if (v >= static_cast<Extended>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(v);
+}
+// The same for a single: a value beyond its range is held at the largest single of its sign
+// (NaN stays NaN).
+inline float ClampToFloat(Extended v)
+{
+    constexpr Extended most = std::numeric_limits<float>::max();
+    return v > most ? std::numeric_limits<float>::max() : v < -most ? -std::numeric_limits<float>::max() : static_cast<float>(v);
+}
 
 // Date-times: days since 30 December 1899, time as the fraction of a day. Before that day
 // the whole part is negative and the fraction's magnitude is the time (-1.25 is

@@ -501,6 +501,52 @@ TEST_F(DesignByInput, BeamTiltCalculatorComputesForTheClickedRowAndEveryHaat)
     EXPECT_TRUE(seen);
 }
 
+// A number typed beyond the range of the integer it becomes is held at that range's end, never
+// wrapped: the calculator remembers such a HAAT for its next opening, and page 4's lengths and
+// total follow a huge horizontal length until the range message puts it back.
+TEST_F(DesignByInput, NumbersTypedBeyondTheirIntegersAreHeldAtTheEnd)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        bool seen = false;
+        WhenModal<TfrmBTCalc>([&](TfrmBTCalc& calc) {
+            seen = true;
+            // The active window, as on a desktop: focus moves with clicks.
+            calc.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&calc));
+            if (opening == 0) {
+                TypeInto(calc.NumEdit1, "5000000000");
+                ui.ExpectMessage(IDOK, "The HAAT must be greater than 100 and less than 3,000 feet.");
+            } else {
+                EXPECT_EQ(calc.NumEdit1->Text(), "2147483647") << "the HAAT typed before, held";
+            }
+            Click(calc.BitBtn1);
+        });
+        Click(frm->SpeedButton2);
+        EXPECT_TRUE(seen);
+    }
+    EXPECT_EQ(BeamTiltHaat, 2147483647);
+
+    bool seen = false;
+    RunStep(frm->sbForm4, [&](TfrmWizard& w) {
+        auto* p4 = Page<Tfrm4>(w, 4);
+        ASSERT_NE(p4, nullptr);
+        seen = true;
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        TypeInto(p4->NumEdit5, "99999999999");
+        EXPECT_EQ(TLine().HorizontalLength, 2147483647);
+        EXPECT_EQ(TLine().TotalRunLength, 2147483647) << "the sum, held";
+        EXPECT_EQ(p4->NumEdit6->Value(), 2147483647.0);
+        ui.ExpectMessage(IDOK, "Valid horizontal transmission line lengths are from 0 to 500 feet");
+        Click(p4->NumEdit4);  // leaving the field
+        EXPECT_EQ(TLine().HorizontalLength, 100);
+        EXPECT_EQ(TLine().TotalRunLength, TLine().VerticalLength + 100);
+        EXPECT_EQ(p4->NumEdit6->Value(), TLine().TotalRunLength);
+    });
+    EXPECT_TRUE(seen);
+}
+
 // The line utility, used while a design is open, works on its own channel, service and line.
 TEST_F(DesignByInput, LineUtilityLeavesTheOpenDesignAsItWas)
 {

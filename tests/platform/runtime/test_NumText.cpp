@@ -457,6 +457,35 @@ TEST_F(NumText, RoundHalvesToEvenAndFriends)
     EXPECT_EQ(s, "0.13");
 }
 
+// A number held within an integer type's range before it becomes one: the type's ends, not a
+// wrapped value (5e9 in 32 bits would be 705032704), and 0 for NaN.
+TEST_F(NumText, ClampToIntHoldsAtTheTypesEnds)
+{
+    struct Case { Extended v; int32_t i32; int16_t i16; uint8_t u8; int64_t i64; };
+    const Case cases[] = {
+        {5e9L, 2147483647, 32767, 255, 5000000000LL},
+        {99999999999.0L, 2147483647, 32767, 255, 99999999999LL},
+        {-5e9L, -2147483647 - 1, -32768, 0, -5000000000LL},
+        {2147483647.9L, 2147483647, 32767, 255, 2147483647LL},
+        {-2.9L, -2, -2, 0, -2},
+        {300.5L, 300, 300, 255, 300},
+        {1e30L, 2147483647, 32767, 255, INT64_MAX},
+        {kInf, 2147483647, 32767, 255, INT64_MAX},
+        {-kInf, -2147483647 - 1, -32768, 0, INT64_MIN},
+        {kNaN, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(double(c.v));
+        EXPECT_EQ(ClampToInt<int32_t>(c.v), c.i32);
+        EXPECT_EQ(ClampToInt<int16_t>(c.v), c.i16);
+        EXPECT_EQ(ClampToInt<uint8_t>(c.v), c.u8);
+        EXPECT_EQ(ClampToInt<int64_t>(c.v), c.i64);
+    }
+    EXPECT_EQ(ClampToFloat(1e39L), 3.40282347e38f);
+    EXPECT_EQ(ClampToFloat(-kInf), -3.40282347e38f);
+    EXPECT_EQ(ClampToFloat(2.5L), 2.5f);
+}
+
 TEST_F(NumText, RoundingOutsideInt64RaisesRangeError)
 {
     const Extended outside[] = {9223372036854775808.0L, -9223372036854775809.0L, 1e19L, -1e300L, kNaN, kInf, -kInf};
