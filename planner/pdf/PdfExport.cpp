@@ -27,6 +27,10 @@ QString Q(const std::string& s) { return QFile::decodeName(QByteArray::fromStdSt
 std::string ImageName(const std::string& base) { return "~" + base + ".gif"; }
 std::string HtmlName(const std::string& base) { return "~" + base + ".html"; }
 
+// The base name of the temporaries: short and the same for every export (each has a private
+// folder), so that a PDF of any name the file system takes can be made.
+const char* const kTemporaryBase = "exhibit";
+
 // A file name as the value of a src attribute: the converter reads it as a URL, so "%" is
 // percent-encoded, and the attribute's own characters become entities.
 std::string EscapedSource(const std::string& name)
@@ -110,11 +114,6 @@ std::vector<std::string> HtmlDocArguments(const std::string& pdfFile, const std:
             "--header",  ".",        "--footer", ".", "-f", pdfFile, "-t", "pdf12", htmlFile};
 }
 
-std::string PdfBaseName(const std::string& fileName)
-{
-    return std::filesystem::path(fileName).stem().string();
-}
-
 std::string PdfHtmlText(const std::string& base)
 {
     return "<html>\n"
@@ -150,7 +149,7 @@ bool MakePdfFile(TBitmap& page, const std::string& fileName, const TPdfConverter
         if (showError) showError(text);
         return false;
     };
-    const std::string base = PdfBaseName(fileName);
+    const std::string base = kTemporaryBase;
     // The temporaries live only in this folder, which goes (with them) when the export ends.
     QTemporaryDir work(QDir(QDir::tempPath()).filePath("mastwise-pdf-XXXXXX"));
     if (!work.isValid()) return fail(kPdfImageFailedText);
@@ -164,8 +163,9 @@ bool MakePdfFile(TBitmap& page, const std::string& fileName, const TPdfConverter
     }
     if (!imageWritten) return fail(kPdfImageFailedText);
 
-    // The converter runs even without the page: it then reports the failure itself.
-    if (!WritePdfHtml(folder.string(), base)) fail(kPdfHtmlFailedText);
+    // Without its page the converter makes no PDF, or one without the exhibit that would
+    // replace the chosen file: the user is told and nothing is started.
+    if (!WritePdfHtml(folder.string(), base)) return fail(kPdfHtmlFailedText);
 
     if (converter.Program.empty() || !converter.Run) return fail(kPdfFailedText);
     const std::filesystem::path pdf = folder / ("~" + base + ".pdf");

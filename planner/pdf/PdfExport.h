@@ -1,8 +1,10 @@
-// PDF export of an exhibit page: the page image is written as "~" + base + ".gif" beside a
-// one-image "~" + base + ".html" page in a private temporary folder, and the HTML-to-PDF
-// converter (htmldoc) turns that page into the PDF. The PDF replaces the chosen file only when
-// the converter has exited cleanly and written it, so a failed export leaves the user's folder
-// as it was; the temporaries go with the private folder once the converter has finished.
+// PDF export of an exhibit page: the page image is written as "~exhibit.gif" beside a
+// one-image "~exhibit.html" page in a private temporary folder, and the HTML-to-PDF converter
+// (htmldoc) turns that page into "~exhibit.pdf" there. The temporaries' names do not depend on
+// the chosen name, so any name the file system takes works. The PDF replaces the chosen file
+// only when the converter has exited cleanly and written it, so a failed export leaves the
+// user's folder as it was; the temporaries go with the private folder once the converter has
+// finished.
 //
 // The converter runs behind TProcessRunner, so tests can put a failing one in its place.
 #pragma once
@@ -44,15 +46,13 @@ TPdfConverter HtmlDocConverter(const std::string& programFolder);
 // The converter's arguments: a web page with small margins, no header or footer, PDF 1.2.
 std::vector<std::string> HtmlDocArguments(const std::string& pdfFile, const std::string& htmlFile);
 
-// The chosen file's name without its folder and without its last extension
-// ("/out/report.v2.pdf" gives "report.v2").
-std::string PdfBaseName(const std::string& fileName);
 // The HTML page that shows the image "~" + base + ".gif", its name escaped for the attribute.
 std::string PdfHtmlText(const std::string& base);
 // Writes "~" + base + ".html" into folder; false when the file cannot be created.
 bool WritePdfHtml(const std::string& folder, const std::string& base);
 
 // Makes the PDF fileName from page (whose pixel format becomes 24 bits). Problems are reported
-// through showError with the export's messages; true when the PDF was written.
+// through showError with the export's messages; true when the PDF was written. When the image
+// or the HTML page cannot be written, the converter is not started.
 bool MakePdfFile(TBitmap& page, const std::string& fileName, const TPdfConverter& converter,
                  const std::function<void(const std::string&)>& showError);

@@ -16,9 +16,12 @@ namespace mwtest {
 
 class ScratchMount {
 public:
-    explicit ScratchMount(size_t bytes)
+    // inodes: the most files and folders it holds, its own folder included (0: no limit of
+    // ours).
+    explicit ScratchMount(size_t bytes, size_t inodes = 0)
     {
-        const std::string options = "size=" + std::to_string(bytes);
+        std::string options = "size=" + std::to_string(bytes);
+        if (inodes) options += ",nr_inodes=" + std::to_string(inodes);
         mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
     }
     ~ScratchMount()

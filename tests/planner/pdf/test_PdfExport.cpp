@@ -10,6 +10,7 @@
 #include "platform/runtime/NumText.h"
 
 #include "support/PopplerTools.h"
+#include "support/ScratchMount.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <stdlib.h>
 
 using namespace mwtest;
 namespace fs = std::filesystem;
@@ -93,6 +95,13 @@ protected:
             break;
         }
     }
+    // The exhibit page alone, without a plot.
+    static void DrawExhibitPage(TCanvas& c, TPage page)
+    {
+        if (page == TPage::Azimuth) DrawAzimuthExhibitPage(c);
+        else if (page == TPage::Elevation) DrawElevationExhibitPage(c);
+        else DrawSystemExhibitPage(c);
+    }
     static std::vector<std::string> Texts(const TRecordingCanvas& c)
     {
         std::vector<std::string> t;
@@ -132,9 +141,7 @@ TEST_F(PdfExportTest, PagesCarryTheirDataBlockAndTitleBlock)
         SCOPED_TRACE(c.name);
         TBitmap image(800, 905, pf24bit);
         TRecordingCanvas canvas(&image.Canvas());
-        if (c.page == TPage::Azimuth) DrawAzimuthExhibitPage(canvas);
-        else if (c.page == TPage::Elevation) DrawElevationExhibitPage(canvas);
-        else DrawSystemExhibitPage(canvas);
+        DrawExhibitPage(canvas, c.page);
         for (const auto& want : c.texts) EXPECT_TRUE(HasText(canvas, want)) << want;
         EXPECT_TRUE(HasText(canvas, "Exhibit: E-7       "));
         EXPECT_TRUE(HasText(canvas, "BELVOR CORPORATION"));
@@ -157,9 +164,7 @@ TEST_F(PdfExportTest, PageVariants)
     ExhibitId = std::string(10, ' ');
     for (TPage page : {TPage::Azimuth, TPage::Elevation, TPage::System}) {
         TRecordingCanvas canvas;
-        if (page == TPage::Azimuth) DrawAzimuthExhibitPage(canvas);
-        else if (page == TPage::Elevation) DrawElevationExhibitPage(canvas);
-        else DrawSystemExhibitPage(canvas);
+        DrawExhibitPage(canvas, page);
         for (const auto& t : Texts(canvas)) EXPECT_EQ(t.find("Exhibit:"), std::string::npos) << t;
     }
     // The vertical pattern named on the azimuth page.
@@ -187,6 +192,109 @@ TEST_F(PdfExportTest, PageVariants)
         TRecordingCanvas canvas;
         DrawAzimuthExhibitPage(canvas);
         EXPECT_TRUE(HasText(canvas, "Company: Northern Lights Broa"));
+    }
+}
+
+// Where each page puts its captions, labels and title block, in image pixels. A text drawn
+// at a point is found by its top left corner; a text right-aligned in a box by the box
+// (bottom -1: the box's height is free).
+TEST_F(PdfExportTest, PagesPlaceTheirTextsWhereTheLayoutPutsThem)
+{
+    struct Place {
+        TPage page;
+        const char* text;
+        TRect box;  // TextOut: the point in Left, Top; Right -1
+    };
+    const auto at = [](int x, int y) { return Rect(x, y, -1, -1); };
+    const Place places[] = {
+        {TPage::Azimuth, "Exhibit: E-7       ", at(515, 28)},
+        {TPage::Azimuth, "Gain:", Rect(505, 116, 580, -1)},
+        {TPage::Azimuth, "1.96", Rect(581, 116, 625, 137)},
+        {TPage::Azimuth, "(2.93 dB)", Rect(661, 116, 715, 134)},
+        {TPage::Azimuth, "Polarization:", Rect(505, 134, 580, -1)},
+        {TPage::Azimuth, "Horizontal", at(585, 134)},
+        {TPage::Azimuth, "Rotation Angle:", Rect(505, 184, 580, -1)},
+        {TPage::Azimuth, "0 degrees", at(585, 184)},
+        {TPage::Azimuth, "BELVOR CORPORATION", at(145, 855)},
+        {TPage::Azimuth, "Company: Acme Broadcasting", at(410, 855)},
+        {TPage::Azimuth, "Site: Hilltop Ridge", at(410, 868)},
+        {TPage::Azimuth, "Author: J. Smith", at(600, 868)},
+        {TPage::Azimuth, "Proposal Number: P-4711", at(410, 881)},
+        {TPage::Elevation, "Exhibit: E-7       ", at(515, 28)},
+        {TPage::Elevation, "Directivity:", Rect(505, 116, 580, -1)},
+        {TPage::Elevation, "Numeric", Rect(581, 116, 660, 137)},
+        {TPage::Elevation, "dBd", Rect(661, 116, 715, 134)},
+        {TPage::Elevation, "9.14", Rect(581, 134, 660, 150)},
+        {TPage::Elevation, "9.61", Rect(661, 134, 715, 150)},
+        {TPage::Elevation, "7.5", Rect(581, 150, 660, 167)},
+        {TPage::Elevation, "8.75", Rect(661, 150, 715, 167)},
+        {TPage::Elevation, "Beam Tilt:", Rect(505, 167, 580, -1)},
+        {TPage::Elevation, "0.5", at(585, 167)},
+        {TPage::Elevation, "6.3 degrees", at(585, 184)},
+        {TPage::Elevation, "Channel:", Rect(505, 201, 580, -1)},
+        {TPage::Elevation, "Relative Field", at(585, 220)},
+        {TPage::Elevation, "Author: J. Smith", at(600, 868)},
+        {TPage::System, "Exhibit: E-7       ", at(530, 58)},
+        {TPage::System, "BELVOR CORPORATION", at(155, 859)},
+        {TPage::System, "Company:  Acme Broadcasting", at(410, 859)},
+        {TPage::System, "Author:  J. Smith", at(625, 872)},
+        {TPage::System, "Site:  Hilltop Ridge", at(410, 872)},
+        {TPage::System, "Proposal Number:  P-4711", at(410, 883)},
+        {TPage::System, " Transmitter Power ", at(75, 615)},
+        {TPage::System, "NTSC Peak + 10% Aural", at(85, 675)},
+        {TPage::System, "Company:", at(55, 185)},
+        {TPage::System, "Acme Broadcasting", at(180, 185)},
+        {TPage::System, "Author:", at(55, 325)},
+        {TPage::System, "J. Smith", at(180, 325)},
+        {TPage::System, "Antenna Type:", at(55, 353)},
+        {TPage::System, "Signal Polarization", at(520, 130)},
+        {TPage::System, "Effective Radiated Power (ERP)", Rect(260, 160, 500, 180)},
+        {TPage::System, "Horizontal", at(510, 160)},
+        {TPage::System, "Vertical", at(612, 160)},
+        {TPage::System, "Vertical / Horizontal ratio:", Rect(390, 260, 580, 280)},
+        {TPage::System, "Antenna Power Gain", Rect(350, 300, 500, 320)},
+        {TPage::System, "Antenna Input", Rect(390, 410, 500, 430)},
+        {TPage::System, "Transmission Line Loss", Rect(300, 510, 500, 530)},
+        {TPage::System, "Efficiency(%):", Rect(390, 620, 500, 640)},
+    };
+    for (TPage page : {TPage::Azimuth, TPage::Elevation, TPage::System}) {
+        TRecordingCanvas canvas;
+        DrawExhibitPage(canvas, page);
+        for (const Place& p : places) {
+            if (p.page != page) continue;
+            SCOPED_TRACE(std::to_string(static_cast<int>(page)) + " " + p.text);
+            const TDrawKind kind = p.box.Right < 0 ? TDrawKind::TextOut : TDrawKind::TextRect;
+            const auto records = canvas.OfKind(kind);
+            const auto r = std::find_if(records.begin(), records.end(), [&](const TDrawRecord& d) { return d.Text == p.text; });
+            ASSERT_NE(r, records.end()) << "not drawn";
+            ASSERT_FALSE(r->Points.empty());
+            EXPECT_EQ(r->Points[0].X, p.box.Left);
+            EXPECT_EQ(r->Points[0].Y, p.box.Top);
+            if (kind == TDrawKind::TextRect) {
+                ASSERT_GE(r->Points.size(), 2u);
+                EXPECT_EQ(r->Points[1].X, p.box.Right);
+                if (p.box.Bottom >= 0) {
+                    EXPECT_EQ(r->Points[1].Y, p.box.Bottom);
+                }
+            }
+        }
+    }
+    // On the page image the identifier's caption is ink inside its box, below the box's top
+    // line and above the frame; with no identifier that stretch stays white.
+    const QRect caption(510, 29, 230, 18);  // (510, 29) - (739, 46)
+    for (const char* id : {"E-7       ", "          "}) {
+        SCOPED_TRACE(id);
+        ExhibitId = id;
+        for (TPage page : {TPage::Azimuth, TPage::Elevation}) {
+            TBitmap image;
+            DrawPage(image, page);
+            const int ink = InkPixels(image.ToImage(), caption);
+            if (*id != ' ') {
+                EXPECT_GT(ink, 60) << "no caption in its box";
+            } else {
+                EXPECT_EQ(ink, 0);
+            }
+        }
     }
 }
 
@@ -223,9 +331,7 @@ TEST_F(PdfExportTest, TitleBlockNamesAreCutByCharacters)
         ProposalNumber = c.proposal;
         for (TPage page : {TPage::Azimuth, TPage::Elevation, TPage::System}) {
             TRecordingCanvas canvas;
-            if (page == TPage::Azimuth) DrawAzimuthExhibitPage(canvas);
-            else if (page == TPage::Elevation) DrawElevationExhibitPage(canvas);
-            else DrawSystemExhibitPage(canvas);
+            DrawExhibitPage(canvas, page);
             for (const auto& want : page == TPage::System ? c.system : c.pattern)
                 EXPECT_TRUE(HasText(canvas, want)) << want;
             for (const auto& t : Texts(canvas))
@@ -270,23 +376,20 @@ TEST_F(PdfExportTest, SystemPagePrintsNoLevelForNothing)
 
 // --- Files and names ----------------------------------------------------------------------------
 
-TEST(PdfExportNames, BaseNameAndHtmlPage)
+TEST(PdfExportNames, HtmlPageNamesItsImage)
 {
     struct Case {
-        const char* file;
         const char* base;
         const char* src;
     };
     const Case cases[] = {
-        {"/out/report.v2.pdf", "report.v2", "~report.v2.gif"},
-        {"/a.b/report", "report", "~report.gif"},
-        {"/home/x/my report.pdf", "my report", "~my report.gif"},
-        {"/x/R&D \"draft\" <1>.pdf", "R&D \"draft\" <1>", "~R&amp;D &quot;draft&quot; &lt;1&gt;.gif"},
-        {"/x/50% o'clock.pdf", "50% o'clock", "~50%25 o&#39;clock.gif"},
+        {"report.v2", "~report.v2.gif"},
+        {"my report", "~my report.gif"},
+        {"R&D \"draft\" <1>", "~R&amp;D &quot;draft&quot; &lt;1&gt;.gif"},
+        {"50% o'clock", "~50%25 o&#39;clock.gif"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        EXPECT_EQ(PdfBaseName(c.file), c.base);
+        SCOPED_TRACE(c.base);
         const std::string html = PdfHtmlText(c.base);
         EXPECT_NE(html.find(std::string("<img src=\"") + c.src + "\" alt=\"image\" border=\"0\">\n"), std::string::npos)
             << html;
@@ -335,8 +438,11 @@ TEST_F(PdfExportTest, EachExhibitBecomesAOnePagePdfOfItsImage)
         EXPECT_EQ(Listing(out.path()), (std::set<std::string>{"my report.v2.pdf", "my report.pdf"}));
         EXPECT_EQ(ReadFileText(neighbour), "keep me");
         EXPECT_FALSE(fs::exists(runner.workDir)) << "temporaries left in " << runner.workDir;
-        ASSERT_GE(runner.args.size(), 2u);
-        EXPECT_EQ(fs::path(runner.args.back()).filename(), "~my report.v2.html");
+        const fs::path work(runner.workDir);
+        EXPECT_EQ(runner.args, (std::vector<std::string>{"--webpage", "--top", "1", "--bottom", ".25in", "--left", ".5in",
+                                                         "--right", ".5in", "--header", ".", "--footer", ".", "-f",
+                                                         (work / "~exhibit.pdf").string(), "-t", "pdf12",
+                                                         (work / "~exhibit.html").string()}));
 
         EXPECT_EQ(PdfPageCount(chosen.string()), 1);
         // One image, of the page's size.
@@ -354,6 +460,36 @@ TEST_F(PdfExportTest, EachExhibitBecomesAOnePagePdfOfItsImage)
         if (const char* keep = std::getenv("MW_KEEP_PDF"))
             fs::copy_file(chosen, fs::path(keep) / ("exhibit" + std::to_string(static_cast<int>(page)) + ".pdf"),
                           fs::copy_options::overwrite_existing);
+    }
+}
+
+// The temporaries' names do not grow with the chosen one: a name of 255 bytes, the most the
+// file system takes, in letters or in two-byte characters, still gives a PDF that poppler
+// reads, and nothing else is left.
+TEST_F(PdfExportTest, AnyNameTheFileSystemTakesGivesAPdf)
+{
+    std::string accented;
+    while (accented.size() + 2 <= 251) accented += "\u00e9";
+    const std::string names[] = {std::string(251, 'x') + ".pdf", accented + "x.pdf", "Qu\u00e9bec.v2.pdf"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+        TempDir out;
+        const fs::path chosen = out.path() / name;
+        TBitmap image;
+        DrawPage(image, TPage::System);
+        TRecordingRunner runner;
+        TPdfConverter converter = HtmlDocConverter("");
+        converter.Run = runner.Runner();
+        std::vector<std::string> errors;
+        EXPECT_TRUE(MakePdfFile(image, chosen.string(), converter, [&](const std::string& e) { errors.push_back(e); }));
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        EXPECT_EQ(Listing(out.path()), std::set<std::string>{name});
+        EXPECT_EQ(runner.calls, 1);
+        EXPECT_FALSE(fs::exists(runner.workDir)) << "temporaries left in " << runner.workDir;
+        EXPECT_EQ(PdfPageCount(chosen.string()), 1);
+        int status = -1;
+        RunCommand("pdftotext " + Quoted(chosen.string()) + " - >/dev/null 2>&1", &status);
+        EXPECT_EQ(status, 0) << "pdftotext could not read it";
     }
 }
 
@@ -420,6 +556,35 @@ TEST_F(PdfExportTest, ImageThatCannotBeWrittenStartsNoConverter)
     EXPECT_EQ(errors, std::vector<std::string>{"Unable to create PDF file.\r\rUnable to create image file."});
     EXPECT_EQ(runner.calls, 0);
     EXPECT_TRUE(Listing(dir.path()).empty());
+}
+
+// The image is written but its HTML page cannot be (the temporary folder's file system has
+// no room for another file): the user is told, the converter is not started, and the chosen
+// file and the temporary folder are as they were.
+TEST_F(PdfExportTest, HtmlPageThatCannotBeWrittenStartsNoConverter)
+{
+    // Its own folder, the temporary folder and the image: room for nothing more.
+    mwtest::ScratchMount temp(4 << 20, 3);
+    if (!temp.Mounted()) GTEST_SKIP() << "needs root for a file system of its own";
+    const char* was = std::getenv("TMPDIR");
+    const std::string keep = was ? was : "";
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    TRecordingRunner runner;
+    TPdfConverter converter = HtmlDocConverter("");
+    converter.Run = runner.Runner();
+    const fs::path chosen = dir.path() / "report.pdf";
+    WriteText(chosen, "the user's own file");
+    TBitmap image;
+    DrawPage(image, TPage::System);
+    std::vector<std::string> errors;
+    const bool made = MakePdfFile(image, chosen.string(), converter, [&](const std::string& e) { errors.push_back(e); });
+    if (was) setenv("TMPDIR", keep.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_FALSE(made);
+    EXPECT_EQ(errors, std::vector<std::string>{"Unable to create HTML file for PDF"});
+    EXPECT_EQ(runner.calls, 0) << "the converter ran without its page";
+    EXPECT_EQ(ReadFileText(chosen), "the user's own file");
+    EXPECT_TRUE(Listing(temp.path()).empty()) << "temporaries left";
 }
 
 TEST(ExhibitPictures, CompiledInWithTheirSizesAndFewColours)
