@@ -163,9 +163,10 @@ bool MakePdfFile(TBitmap& page, const std::string& fileName, const TPdfConverter
     }
     if (!imageWritten) return fail(kPdfImageFailedText);
 
-    // Without its page the converter makes no PDF, or one without the exhibit that would
-    // replace the chosen file: the user is told and nothing is started.
-    if (!WritePdfHtml(folder.string(), base)) return fail(kPdfHtmlFailedText);
+    // Without its page the converter is still started, as it always was; whatever it makes
+    // then stays in the private folder, since only a converter that finished with a PDF
+    // replaces the chosen file.
+    if (!WritePdfHtml(folder.string(), base) && showError) showError(kPdfHtmlFailedText);
 
     if (converter.Program.empty() || !converter.Run) return fail(kPdfFailedText);
     const std::filesystem::path pdf = folder / ("~" + base + ".pdf");

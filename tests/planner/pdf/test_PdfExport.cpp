@@ -561,7 +561,7 @@ TEST_F(PdfExportTest, ImageThatCannotBeWrittenStartsNoConverter)
 // The image is written but its HTML page cannot be (the temporary folder's file system has
 // no room for another file): the user is told, the converter is not started, and the chosen
 // file and the temporary folder are as they were.
-TEST_F(PdfExportTest, HtmlPageThatCannotBeWrittenStartsNoConverter)
+TEST_F(PdfExportTest, HtmlPageThatCannotBeWrittenStillStartsTheConverterAndKeepsTheChosenFile)
 {
     // Its own folder, the temporary folder and the image: room for nothing more.
     mwtest::ScratchMount temp(4 << 20, 3);
@@ -581,8 +581,9 @@ TEST_F(PdfExportTest, HtmlPageThatCannotBeWrittenStartsNoConverter)
     if (was) setenv("TMPDIR", keep.c_str(), 1);
     else unsetenv("TMPDIR");
     EXPECT_FALSE(made);
-    EXPECT_EQ(errors, std::vector<std::string>{"Unable to create HTML file for PDF"});
-    EXPECT_EQ(runner.calls, 0) << "the converter ran without its page";
+    const std::vector<std::string> told{"Unable to create HTML file for PDF", "Unable to create PDF file."};
+    EXPECT_EQ(errors, told);
+    EXPECT_EQ(runner.calls, 1) << "the converter is started even without its page";
     EXPECT_EQ(ReadFileText(chosen), "the user's own file");
     EXPECT_TRUE(Listing(temp.path()).empty()) << "temporaries left";
 }
