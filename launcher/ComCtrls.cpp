@@ -220,7 +220,7 @@ bool TListView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && OnKeyDown && (watched == list_ || watched == report_)) {
         auto* k = static_cast<QKeyEvent*>(event);
-        int key = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ? 13 : k->key();
+        int key = k->key() == Qt::Key_Enter ? int(Qt::Key_Return) : k->key();  // the keypad's Enter is Enter too
         const int before = key;
         Guarded([&] { OnKeyDown(this, key); });
         if (key == 0 && before != 0) return true;  // the handler ate it

@@ -21,6 +21,7 @@ class QMimeData;
 class QStackedLayout;
 class QStandardItemModel;
 class QTreeView;
+class TToolItem;
 
 // Icons of one size, addressed by index.
 class TImageList {
@@ -43,7 +44,7 @@ struct TListItem {
     std::string Caption;
     std::vector<std::string> SubItems;
     int ImageIndex = -1;
-    void* Data = nullptr;
+    TToolItem* Tool = nullptr;  // the tool the item shows; its list owns it
 };
 
 struct TListColumn {
@@ -51,7 +52,7 @@ struct TListColumn {
     int Width = 50;
 };
 
-// Items with a caption, sub-items, an image and a data pointer, kept sorted by caption
+// Items with a caption, sub-items, an image and the tool they show, kept sorted by caption
 // (without regard to case; equal captions in the order added). Icon and List show the large
 // and small images; Report shows the columns. Dragging an item offers "application/x-tasklander-tool".
 class TListView : public QWidget {
@@ -86,7 +87,7 @@ public:
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TNotifyEvent OnChange;
-    // Key codes as the class library passes them (13 for Enter).
+    // Qt key codes; the keypad's Enter comes as Qt::Key_Return. A handler that sets Key to 0 eats it.
     std::function<void(QObject* Sender, int& Key)> OnKeyDown;
 
 protected:

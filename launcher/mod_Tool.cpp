@@ -100,7 +100,7 @@ void TToolList::ClearTools()
 TToolItem* TToolList::GetTool(int Index) const
 {
     // The list's own index check and message; then only a tool this list made is a tool.
-    const auto found = tools_.find(Objects(Index));
+    const auto found = tools_.find(static_cast<const TToolItem*>(Objects(Index)));
     if (found == tools_.end()) throw EInvalidCast("Invalid class typecast");
     return found->second.get();
 }

@@ -74,8 +74,9 @@ public:
 private:
     void ClearTools();
 
-    // The tools, owned here, by the object their name carries in the list.
-    std::unordered_map<const void*, std::unique_ptr<TToolItem>> tools_;
+    // The tools, owned here, by the tool their name carries in the list: an entry's object is
+    // a tool only when it is found here.
+    std::unordered_map<const TToolItem*, std::unique_ptr<TToolItem>> tools_;
 };
 
 // True when GroupName stands in the tool's group lists (a substring test; "" never matches).

@@ -159,7 +159,7 @@ void TfrmMainForm::lvwToolsClick()
 {
     const TListItem* item = ui->lvwTools->Selected();
     if (!item) return;
-    StatusPanel->setText(ToQt(static_cast<const TToolItem*>(item->Data)->Description));
+    StatusPanel->setText(ToQt(item->Tool->Description));
 }
 
 void TfrmMainForm::lvwToolsChange() { lvwToolsClick(); }
@@ -169,7 +169,7 @@ void TfrmMainForm::lvwToolsDblClick()
     const TListItem* item = ui->lvwTools->Selected();
     if (!item) return;
     // The user asked for this tool: a start that fails says so and why.
-    const auto* tool = static_cast<const TToolItem*>(item->Data);
+    const TToolItem* tool = item->Tool;
     std::string why;
     if (!tool->Execute(&why))
         MessageDlg(tool->MenuCaption + " could not be started.\n" + why, TMsgDlgType::mtError, mbOK);
@@ -177,7 +177,7 @@ void TfrmMainForm::lvwToolsDblClick()
 
 void TfrmMainForm::lvwToolsKeyDown(int& key)
 {
-    if (key == 13) lvwToolsDblClick();
+    if (key == Qt::Key_Return) lvwToolsDblClick();
 }
 
 void TfrmMainForm::ChooseView(QAction* item, TViewStyle style)
@@ -202,7 +202,7 @@ void TfrmMainForm::tvwGroupsDragDrop(const QMimeData*, const QPoint& p)
     const QTreeWidgetItem* node = ui->tvwGroups->GetNodeAt(p);
     const TListItem* item = ui->lvwTools->Selected();
     if (!node || !item) return;
-    auto* tool = static_cast<TToolItem*>(item->Data);
+    TToolItem* tool = item->Tool;
     const std::string group = ToStd(node->text(0));
     if (ToolInGroup(*tool, group)) return;
     if (MessageDlg("Are you sure you want to copy " + tool->MenuCaption + " to " + group + "? ",

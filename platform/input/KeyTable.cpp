@@ -25,27 +25,27 @@ constexpr TKeyRow kKeys[] = {
     {VK_CAPITAL, Qt::Key_CapsLock, Qt::Key_CapsLock, "", ""},
     {VK_ESCAPE, Qt::Key_Escape, Qt::Key_Escape, "\x1b", "\x1b"},
     {VK_SPACE, Qt::Key_Space, Qt::Key_Space, " ", " "},
-    {0x21, Qt::Key_PageUp, Qt::Key_PageUp, "", ""},
-    {0x22, Qt::Key_PageDown, Qt::Key_PageDown, "", ""},
-    {0x23, Qt::Key_End, Qt::Key_End, "", ""},
-    {0x24, Qt::Key_Home, Qt::Key_Home, "", ""},
-    {0x25, Qt::Key_Left, Qt::Key_Left, "", ""},
-    {0x26, Qt::Key_Up, Qt::Key_Up, "", ""},
-    {0x27, Qt::Key_Right, Qt::Key_Right, "", ""},
-    {0x28, Qt::Key_Down, Qt::Key_Down, "", ""},
-    {0x2D, Qt::Key_Insert, Qt::Key_Insert, "", ""},
+    {VK_PRIOR, Qt::Key_PageUp, Qt::Key_PageUp, "", ""},
+    {VK_NEXT, Qt::Key_PageDown, Qt::Key_PageDown, "", ""},
+    {VK_END, Qt::Key_End, Qt::Key_End, "", ""},
+    {VK_HOME, Qt::Key_Home, Qt::Key_Home, "", ""},
+    {VK_LEFT, Qt::Key_Left, Qt::Key_Left, "", ""},
+    {VK_UP, Qt::Key_Up, Qt::Key_Up, "", ""},
+    {VK_RIGHT, Qt::Key_Right, Qt::Key_Right, "", ""},
+    {VK_DOWN, Qt::Key_Down, Qt::Key_Down, "", ""},
+    {VK_INSERT, Qt::Key_Insert, Qt::Key_Insert, "", ""},
     {VK_DELETE, Qt::Key_Delete, Qt::Key_Delete, "\x7f", "\x7f"},
-    {0xBA, Qt::Key_Semicolon, Qt::Key_Colon, ";", ":"},
-    {0xBB, Qt::Key_Equal, Qt::Key_Plus, "=", "+"},
-    {0xBC, Qt::Key_Comma, Qt::Key_Less, ",", "<"},
-    {0xBD, Qt::Key_Minus, Qt::Key_Underscore, "-", "_"},
-    {0xBE, Qt::Key_Period, Qt::Key_Greater, ".", ">"},
-    {0xBF, Qt::Key_Slash, Qt::Key_Question, "/", "?"},
-    {0xC0, Qt::Key_QuoteLeft, Qt::Key_AsciiTilde, "`", "~"},
-    {0xDB, Qt::Key_BracketLeft, Qt::Key_BraceLeft, "[", "{"},
-    {0xDC, Qt::Key_Backslash, Qt::Key_Bar, "\\", "|"},
-    {0xDD, Qt::Key_BracketRight, Qt::Key_BraceRight, "]", "}"},
-    {0xDE, Qt::Key_Apostrophe, Qt::Key_QuoteDbl, "'", "\""},
+    {VK_OEM_1, Qt::Key_Semicolon, Qt::Key_Colon, ";", ":"},
+    {VK_OEM_PLUS, Qt::Key_Equal, Qt::Key_Plus, "=", "+"},
+    {VK_OEM_COMMA, Qt::Key_Comma, Qt::Key_Less, ",", "<"},
+    {VK_OEM_MINUS, Qt::Key_Minus, Qt::Key_Underscore, "-", "_"},
+    {VK_OEM_PERIOD, Qt::Key_Period, Qt::Key_Greater, ".", ">"},
+    {VK_OEM_2, Qt::Key_Slash, Qt::Key_Question, "/", "?"},
+    {VK_OEM_3, Qt::Key_QuoteLeft, Qt::Key_AsciiTilde, "`", "~"},
+    {VK_OEM_4, Qt::Key_BracketLeft, Qt::Key_BraceLeft, "[", "{"},
+    {VK_OEM_5, Qt::Key_Backslash, Qt::Key_Bar, "\\", "|"},
+    {VK_OEM_6, Qt::Key_BracketRight, Qt::Key_BraceRight, "]", "}"},
+    {VK_OEM_7, Qt::Key_Apostrophe, Qt::Key_QuoteDbl, "'", "\""},
 };
 
 // Shifted digits on a US keyboard: ) ! @ # $ % ^ & * (
@@ -61,8 +61,8 @@ struct TPadRow {
     int key;
     const char* text;
 };
-constexpr TPadRow kPad[] = {{0x6A, Qt::Key_Asterisk, "*"}, {0x6B, Qt::Key_Plus, "+"}, {0x6D, Qt::Key_Minus, "-"},
-                            {0x6E, Qt::Key_Period, "."},   {0x6F, Qt::Key_Slash, "/"},  {VK_RETURN, Qt::Key_Enter, "\r"}};
+constexpr TPadRow kPad[] = {{VK_MULTIPLY, Qt::Key_Asterisk, "*"}, {VK_ADD, Qt::Key_Plus, "+"}, {VK_SUBTRACT, Qt::Key_Minus, "-"},
+                            {VK_DECIMAL, Qt::Key_Period, "."},   {VK_DIVIDE, Qt::Key_Slash, "/"},  {VK_RETURN, Qt::Key_Enter, "\r"}};
 
 // X key symbols that Qt gives no key code.
 struct TNativeRow {

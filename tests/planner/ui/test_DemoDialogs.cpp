@@ -53,8 +53,8 @@ TEST_F(DemoDialogs, PlaybackSpeedFollowsTheBar)
         dlg.TrackBar1->setFocus();
         return true;
     });
-    s.Key("faster", 0x27);
-    s.Key("faster", 0x27);
+    s.Key("faster", VK_RIGHT);
+    s.Key("faster", VK_RIGHT);
     s.Wait(2);
     s.Step("check", [&] { return MacroPlaySpeed == dlg.TrackBar1->Position(); });
     s.Click("OK", [&]() -> QWidget* { return dlg.isVisible() ? dlg.BitBtn1 : nullptr; });

@@ -158,8 +158,8 @@ TEST_F(DemoRecorder, CtrlBreakStopsARecordingOrAPlaybackWhileTheWizardIsOpen)
     const std::string played = (dir.path() / "shift.mcr").string();
     std::vector<TEventMsg> strokes;
     for (int i = 0; i < 20; ++i) {
-        strokes.push_back({WM_KEYDOWN, 0x10, 1, i * 3000, 0});
-        strokes.push_back({WM_KEYUP, 0x10, 1, i * 3000 + 50, 0});
+        strokes.push_back({WM_KEYDOWN, VK_SHIFT, 1, i * 3000, 0});
+        strokes.push_back({WM_KEYUP, VK_SHIFT, 1, i * 3000 + 50, 0});
     }
     std::vector<TWindowIdentity> ids(strokes.size());
     TMacroFile(played).SaveMacro(strokes, ids, static_cast<int>(strokes.size()));
@@ -327,8 +327,8 @@ TEST_F(DemoRecorder, APlayedKeyReachesTheWindowTheKeysBeforeItLeftFocused)
     const std::string file = (dir.path() / "late.mcr").string();
     std::vector<TEventMsg> events = {{WM_KEYDOWN, VK_ESCAPE, 1, 0, 0}, {WM_KEYUP, VK_ESCAPE, 1, 10, 0}};
     for (int32_t i = 1; i <= 3; ++i) {
-        events.push_back({WM_KEYDOWN, 0x28, 1, 10 + 20 * i, 0});
-        events.push_back({WM_KEYUP, 0x28, 1, 20 + 20 * i, 0});
+        events.push_back({WM_KEYDOWN, VK_DOWN, 1, 10 + 20 * i, 0});
+        events.push_back({WM_KEYUP, VK_DOWN, 1, 20 + 20 * i, 0});
     }
     std::vector<TWindowIdentity> ids(events.size());
     TMacroFile(file).SaveMacro(events, ids, static_cast<int>(events.size()));
@@ -414,9 +414,9 @@ TEST_F(DemoRecorder, ALoopedPlaybackEndsOnARealCtrlEscOnly)
     // A macro that itself presses Ctrl+Esc and Ctrl+Break, aimed at the main window.
     const std::string file = (dir.path() / "loop.mcr").string();
     const std::vector<TEventMsg> events = {
-        {WM_KEYDOWN, 0x11, 1, 0, 0},  {WM_KEYDOWN, 0x1B, 1, 10, 0}, {WM_KEYUP, 0x1B, 1, 20, 0},
-        {WM_KEYDOWN, 0x13, 1, 30, 0}, {WM_KEYUP, 0x13, 1, 40, 0},   {WM_KEYUP, 0x11, 1, 50, 0},
-        {WM_KEYDOWN, 0x10, 1, 60, 0}, {WM_KEYUP, 0x10, 1, 70, 0},
+        {WM_KEYDOWN, VK_CONTROL, 1, 0, 0},  {WM_KEYDOWN, VK_ESCAPE, 1, 10, 0}, {WM_KEYUP, VK_ESCAPE, 1, 20, 0},
+        {WM_KEYDOWN, VK_PAUSE, 1, 30, 0}, {WM_KEYUP, VK_PAUSE, 1, 40, 0},   {WM_KEYUP, VK_CONTROL, 1, 50, 0},
+        {WM_KEYDOWN, VK_SHIFT, 1, 60, 0}, {WM_KEYUP, VK_SHIFT, 1, 70, 0},
     };
     std::vector<TWindowIdentity> ids(events.size());
     TMacroFile(file).SaveMacro(events, ids, static_cast<int>(events.size()));
@@ -430,10 +430,10 @@ TEST_F(DemoRecorder, ALoopedPlaybackEndsOnARealCtrlEscOnly)
     EXPECT_GE(passes, 5) << "the played stop keys ended the loop";
     EXPECT_TRUE(Recorder().State() & vsPlaying);
     // The user's own Ctrl+Esc.
-    TInputScript::SendKey(0x11, true);
-    TInputScript::SendKey(0x1B, true);
-    TInputScript::SendKey(0x1B, false);
-    TInputScript::SendKey(0x11, false);
+    TInputScript::SendKey(VK_CONTROL, true);
+    TInputScript::SendKey(VK_ESCAPE, true);
+    TInputScript::SendKey(VK_ESCAPE, false);
+    TInputScript::SendKey(VK_CONTROL, false);
     ASSERT_TRUE(PlayToTheEnd(5000));
     EXPECT_EQ(Recorder().State(), vsIdle);
 }

@@ -99,7 +99,7 @@ TEST(KeyTable, EveryKeyBothWays)
         Qt::KeyboardModifiers mods;
         const char* text;
     } texts[] = {{'A', Qt::NoModifier, "a"},   {'A', Qt::ShiftModifier, "A"}, {'1', Qt::ShiftModifier, "!"},
-                 {0xBE, Qt::NoModifier, "."},  {0x6E, Qt::NoModifier, "."},   {'A', Qt::ControlModifier, ""},
+                 {VK_OEM_PERIOD, Qt::NoModifier, "."}, {VK_DECIMAL, Qt::NoModifier, "."},  {'A', Qt::ControlModifier, ""},
                  {VK_SPACE, Qt::NoModifier, " "}};
     for (const auto& t : texts) EXPECT_EQ(QtKeyOf(t.vk, t.mods).text, QString(t.text)) << int(t.vk);
 }
