@@ -16,6 +16,12 @@ constexpr uint8_t ContainerMagic[4] = {'Q', 'G', '2', 0};
 constexpr const char* LoadErrorText = "Unable to load macro.";
 constexpr const char* SaveErrorText = "Unable to save macro.";
 
+// The save error, with what the system said after it ("... No space left on device").
+ESaveError SaveFailed(const EStreamError& cause)
+{
+    return ESaveError(std::string(SaveErrorText) + " " + cause.Message());
+}
+
 // An LZH symbol costs at least one bit (a literal, one byte out) or ten bits (a match, at most
 // 60 bytes out), so a block never expands to more than 48 times its size. A larger claim is a
 // damaged header, refused before anything is allocated for it.
@@ -209,8 +215,8 @@ void TMacroFile::SaveMacro(std::span<const TEventMsg> events, std::span<const TW
     // one stays open and readable.
     try {
         SaveFileAtomically(fileName_, file);
-    } catch (const EStreamError&) {
-        throw ESaveError(SaveErrorText);
+    } catch (const EStreamError& e) {
+        throw SaveFailed(e);
     }
     stream_.reset();
     opened_ = false;
@@ -363,8 +369,8 @@ void WriteQGFile(const std::string& fileName, const std::vector<TQGEntry>& entri
     file.insert(file.end(), data.begin(), data.end());
     try {
         SaveFileAtomically(fileName, file);
-    } catch (const EStreamError&) {
-        throw ESaveError(SaveErrorText);
+    } catch (const EStreamError& e) {
+        throw SaveFailed(e);
     }
 }
 

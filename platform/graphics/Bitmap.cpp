@@ -187,6 +187,12 @@ TPixelFormat FormatForBits(int bits, bool is565)
     default: return pf24bit;
     }
 }
+
+// A bitmap that cannot be read: the one message, with what was wrong after it.
+[[noreturn]] void NotValid(const std::string& why)
+{
+    throw EInvalidGraphic("Bitmap image is not valid: " + why);
+}
 } // namespace
 
 int PixelFormatBits(TPixelFormat f)
@@ -580,10 +586,10 @@ void TBitmap::SaveToStream(TStream& stream)
 void TBitmap::LoadFromStream(TStream& stream)
 {
     const int64_t available = stream.Size() - stream.Position();
-    if (available < 26) throw EInvalidGraphic("Bitmap image is not valid");
+    if (available < 26) NotValid("cut short at " + std::to_string(available) + " bytes");
     QByteArray data(14, '\0');
     stream.ReadBuffer(data.data(), 14);
-    if (data[0] != 'B' || data[1] != 'M') throw EInvalidGraphic("Bitmap image is not valid");
+    if (data[0] != 'B' || data[1] != 'M') NotValid("no \"BM\" at its start");
     const uint32_t fileSize = LoadLE32(reinterpret_cast<const uint8_t*>(data.constData()) + 2);
     // A stream may hold more after the bitmap (resources): read only the bitmap when its size is
     // believable, else the rest of the stream.
@@ -617,14 +623,17 @@ void TBitmap::LoadFromStream(TStream& stream)
             const int64_t height = headerSize == 12 ? int64_t(int16_t(u16(20))) : int64_t(int32_t(u32(22)));
             const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
             const uint64_t offBits = u32(10);
-            if (width <= 0 || rows == 0 || bits <= 0 || bits > 32 || offBits < 14 + uint64_t(headerSize))
-                throw EInvalidGraphic("Bitmap image is not valid");
+            if (width <= 0 || rows == 0) NotValid("no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+            if (bits <= 0 || bits > 32) NotValid(std::to_string(bits) + " bits a pixel are not supported");
+            if (offBits < 14 + uint64_t(headerSize)) NotValid("pixels at offset " + std::to_string(offBits) + ", inside the headers");
             // Sizes in unsigned 64 bits (at most 2^31 x 32 bits a row), and the row count checked
             // against what the stream holds before it multiplies anything.
             const uint64_t stride = (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4;
             const uint64_t lastRow = (uint64_t(width) * uint64_t(bits) + 7) / 8;  // may lack its padding
             const uint64_t limit = static_cast<uint64_t>(available);
-            if (offBits > limit || rows - 1 > (limit - offBits) / stride) throw EInvalidGraphic("Bitmap image is not valid");
+            if (offBits > limit || rows - 1 > (limit - offBits) / stride)
+                NotValid(std::to_string(rows) + " rows of " + std::to_string(stride) + " bytes from offset " +
+                         std::to_string(offBits) + " do not fit in " + std::to_string(limit) + " bytes");
             const uint64_t need = offBits + stride * (rows - 1) + lastRow;
             // A file size field that is too small: the pixels may still follow in the stream.
             if (need > uint64_t(data.size()) && need <= limit) {
@@ -632,10 +641,11 @@ void TBitmap::LoadFromStream(TStream& stream)
                 data.resize(static_cast<qsizetype>(need));
                 stream.ReadBuffer(data.data() + had, static_cast<int64_t>(need) - had);
             }
-            if (need > uint64_t(data.size())) throw EInvalidGraphic("Bitmap image is not valid");
+            if (need > uint64_t(data.size()))
+                NotValid("pixels cut short (" + std::to_string(need) + " bytes wanted, " + std::to_string(data.size()) + " there)");
         }
-    } catch (const EReadError&) {
-        throw EInvalidGraphic("Bitmap image is not valid");
+    } catch (const EReadError& e) {
+        NotValid(e.Message());
     }
 
     const auto bytes = std::span(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
@@ -644,7 +654,8 @@ void TBitmap::LoadFromStream(TStream& stream)
     o.BitsOffset = offBits > 14 ? offBits - 14 : 0;
     o.LastRowPadded = false;
     TDibImage dib;
-    if (!DecodeDib(bytes.subspan(14), dib, o)) throw EInvalidGraphic("Bitmap image is not valid");
+    std::string why;
+    if (!DecodeDib(bytes.subspan(14), dib, o, &why)) NotValid(why);
     AssignImage(DibToImage(dib));
     SetPixelFormat(FormatForBits(bits, is565));
 }

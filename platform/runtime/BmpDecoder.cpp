@@ -116,7 +116,7 @@ constexpr uint64_t kRunLengthPixelsPerByte = 256;
 void ReadRunLength(TByteReader& r, const TDibHeader& h, int64_t height, TDibImage& image)
 {
     if (static_cast<uint64_t>(h.Width * height) > kRunLengthPixelsPerByte * r.Remaining())
-        throw EReadError("Run-length bitmap larger than its codes");
+        throw EReadError("a run-length bitmap larger than its codes could describe");
     Allocate(image, h, height);
     const bool four = h.Compression == kDibRle4;
     int64_t x = 0, y = 0;  // y counts rows from the bottom
@@ -171,7 +171,7 @@ TDibHeader ReadDibHeader(TByteReader& r)
     const size_t start = r.Position();
     TDibHeader h;
     h.Size = r.U32();
-    if (!KnownHeaderSize(h.Size)) throw EReadError("Bitmap header of " + std::to_string(h.Size) + " bytes");
+    if (!KnownHeaderSize(h.Size)) throw EReadError("a header of " + std::to_string(h.Size) + " bytes, which no version has");
     if (h.Core()) {
         h.Width = r.U16();
         h.Height = r.I16();
@@ -200,20 +200,31 @@ TDibHeader ReadDibHeader(TByteReader& r)
     return h;
 }
 
-bool DecodeDib(std::span<const uint8_t> dib, TDibImage& image, const TDibOptions& o)
+bool DecodeDib(std::span<const uint8_t> dib, TDibImage& image, const TDibOptions& o, std::string* why)
 {
     image = {};
+    auto refuse = [&](std::string reason) {
+        image = {};
+        if (why) *why = std::move(reason);
+        return false;
+    };
     try {
         TByteReader r(dib);
         TDibHeader h = ReadDibHeader(r);
         const int64_t height = o.ForIcon ? h.Height / 2 : h.Height;
         const int b = h.Bits;
-        if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) return false;
-        if (h.Width <= 0 || height <= 0 || h.Width * height > o.MaxPixels) return false;
+        if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32)
+            return refuse(std::to_string(b) + " bits a pixel are not supported");
+        if (h.Width <= 0 || height <= 0)
+            return refuse("no pixels (" + std::to_string(h.Width) + " x " + std::to_string(height) + ")");
+        if (h.Width * height > o.MaxPixels)
+            return refuse("too large (" + std::to_string(h.Width) + " x " + std::to_string(height) + " pixels)");
         const bool fields = h.Compression == kDibBitFields || h.Compression == kDibAlphaBitFields;
         const bool runs = (h.Compression == kDibRle8 && b == 8) || (h.Compression == kDibRle4 && b == 4);
-        if (!(h.Compression == kDibRgb || runs || (fields && (b == 16 || b == 32)))) return false;
-        if (runs && h.TopDown) return false;  // run-length bitmaps are bottom up only
+        if (!(h.Compression == kDibRgb || runs || (fields && (b == 16 || b == 32))))
+            return refuse("compression " + std::to_string(h.Compression) + " is not supported at " + std::to_string(b) +
+                          " bits a pixel");
+        if (runs && h.TopDown) return refuse("a run-length bitmap stored top down");
 
         ReadMasks(r, h);
         image.Palette = ReadColourTable(r, h);
@@ -233,8 +244,7 @@ bool DecodeDib(std::span<const uint8_t> dib, TDibImage& image, const TDibOptions
             }
         if (o.ForIcon) ApplyIconMask(r, h, height, image);
         return true;
-    } catch (const EReadError&) {
-        image = {};
-        return false;
+    } catch (const EReadError& e) {
+        return refuse(e.Message());
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/runtime/ByteIO.h"
 
 #include <cstdint>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct TDibImage {
 TDibHeader ReadDibHeader(TByteReader& r);
 
 // A device-independent bitmap (header first) into pixels: 1, 4, 8, 16, 24 and 32 bits a pixel,
-// uncompressed, colour masks or run-length coded (8 and 4 bits). False when damaged; the image
-// is then empty.
-bool DecodeDib(std::span<const uint8_t> dib, TDibImage& image, const TDibOptions& options = {});
+// uncompressed, colour masks or run-length coded (8 and 4 bits). False when damaged or of a kind
+// not supported; the image is then empty and why, when given, says what was wrong ("compression 5
+// is not supported at 8 bits a pixel", "Stream read error: 40 bytes wanted at offset 14 of 20").
+bool DecodeDib(std::span<const uint8_t> dib, TDibImage& image, const TDibOptions& options = {},
+               std::string* why = nullptr);

@@ -1,6 +1,7 @@
 #include "demo/MacroFile.h"
 #include "demo/lzh.h"
 #include "platform/runtime/ByteIO.h"
+#include "support/ScratchMount.h"
 
 #include <gtest/gtest.h>
 
@@ -351,7 +352,8 @@ TEST_F(DemoFiles, FailedSaveKeepsThePreviousMacro)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 
     ExpectError<ESaveError>([&] { TMacroFile(Path("no/such/dir.mcr")).SaveMacro(big.events, big.identities, 3); },
-                            "Unable to save macro.");
+                            "Unable to save macro. Cannot create file \"" + Path("no/such/dir.mcr") +
+                                "\". No such file or directory");
 }
 
 // Failures after the checks (the new file cannot be made, or cannot replace the old one) keep
@@ -362,7 +364,9 @@ TEST_F(DemoFiles, WriteAndReplaceFailuresKeepThePreviousMacro)
     struct Case {
         const char* name;
         bool failWrite;   // the new file cannot be written out (the file size limit stands in for a full disk)
-    } cases[] = {{"the new file cannot be written", true}, {"the old one cannot be replaced", false}};
+        const char* why;  // what the system said, after the save error
+    } cases[] = {{"the new file cannot be written", true, "Cannot write file \"%s\". File too large"},
+                 {"the old one cannot be replaced", false, "Cannot create file \"%s\". Is a directory"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir_);
@@ -385,12 +389,41 @@ TEST_F(DemoFiles, WriteAndReplaceFailuresKeepThePreviousMacro)
             small.rlim_cur = 10;
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
         }
+        std::string why = c.why;
+        why.replace(why.find("%s"), 2, target);
         ExpectError<ESaveError>([&] { TMacroFile(target).SaveMacro(r.events, r.identities, 3); },
-                                "Unable to save macro.");
+                                "Unable to save macro. " + why);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
         EXPECT_EQ(c.failWrite ? ReadFile("keep.mcr") : ReadFile("keep.mcr/inside"), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), entriesBefore);
+    }
+}
+
+// A folder that takes no files, whoever asks (read-only), and a full disk: the save error says
+// what the system said, and the macro there before is kept.
+TEST_F(DemoFiles, SaveErrorGivesTheSystemsReason)
+{
+    const Recording r = MakeRecording(3);
+    struct Case {
+        const char* name;
+        bool readOnly;     // else the disk is full
+        const char* why;
+    } cases[] = {{"read-only folder", true, "Cannot create file \"%s\". Read-only file system"},
+                 {"full disk", false, "Cannot write file \"%s\". No space left on device"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mwtest::ScratchMount mount(64 * 1024);
+        if (!mount.Mounted()) GTEST_SKIP() << "no file system of its own can be mounted here";
+        const std::string target = mount.File("keep.mcr");
+        TMacroFile(target).SaveMacro(r.events, r.identities, 3);
+        const std::string before = mwtest::ReadFileText(target);
+        ASSERT_TRUE(c.readOnly ? mount.MakeReadOnly() : mount.Fill());
+        std::string why = c.why;
+        why.replace(why.find("%s"), 2, target);
+        ExpectError<ESaveError>([&] { TMacroFile(target).SaveMacro(r.events, r.identities, 3); },
+                                "Unable to save macro. " + why);
+        EXPECT_EQ(mwtest::ReadFileText(target), before);
     }
 }
 

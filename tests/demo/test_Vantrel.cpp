@@ -719,7 +719,8 @@ TEST_F(VantrelTest, FailuresLeaveTheComponentIdle)
     v.CancelKey(TCancelKey::CtrlBreak);
     EXPECT_EQ(v.State(), vsIdle);
     ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_EQ(host.errors[0], "Unable to save macro.");
+    EXPECT_EQ(host.errors[0], "Unable to save macro. Cannot create file \"" + File("no/such/folder/x.mcr") +
+                                  "\". No such file or directory");
 }
 
 TEST_F(VantrelTest, HelpPlay)

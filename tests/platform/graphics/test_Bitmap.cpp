@@ -253,6 +253,60 @@ std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, uint16_t bits, uin
 }
 } // namespace
 
+// Each refusal says what was wrong after the one message.
+TEST(Bitmap, DamagedBmpSaysWhy)
+{
+    auto withPixels = [](std::vector<uint8_t> b, size_t pixelBytes) {
+        b.insert(b.end(), pixelBytes, 0);
+        return b;
+    };
+    std::vector<uint8_t> oddHeader = withPixels(BmpHeader(4, 4, 8, 1, 62, 2, 0), 64);
+    oddHeader[14] = 7;  // header size
+    std::vector<uint8_t> notBitmap = withPixels(BmpHeader(4, 4, 24, 0, 54, 0, 0), 48);
+    notBitmap[0] = 'G';
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"too short", {'B', 'M', 0, 0}, "cut short at 4 bytes"},
+        {"no signature", notBitmap, "no \"BM\" at its start"},
+        {"header cut short", std::vector<uint8_t>(oddHeader.begin(), oddHeader.begin() + 30),
+         "Stream read error: 4 bytes wanted at offset 30 of 30"},
+        {"header of no version", oddHeader, "a header of 7 bytes, which no version has"},
+        {"no pixels", withPixels(BmpHeader(0, 4, 24, 0, 54, 0, 0), 48), "no pixels (0 x 4)"},
+        {"7 bits a pixel", withPixels(BmpHeader(4, 4, 7, 0, 54, 0, 0), 48), "7 bits a pixel are not supported"},
+        {"7 bits a pixel, run-length", withPixels(BmpHeader(4, 4, 7, 1, 54, 0, 0), 48), "7 bits a pixel are not supported"},
+        {"pixels inside the header", withPixels(BmpHeader(4, 4, 24, 0, 40, 0, 0), 48), "pixels at offset 40, inside the headers"},
+        {"pixels cut short", withPixels(BmpHeader(4, 4, 24, 0, 54, 0, 0), 40),
+         "pixels cut short (102 bytes wanted, 94 there)"},
+        {"pixels past the end", withPixels(BmpHeader(4, 4, 24, 0, 0x7FFFFFF0, 0, 0), 48),
+         "4 rows of 12 bytes from offset 2147483632 do not fit in 102 bytes"},
+        {"compressed as PNG", withPixels(BmpHeader(4, 4, 24, 5, 54, 0, 0), 48), "compression 5 is not supported at 24 bits a pixel"},
+        {"colour masks at 8 bits", withPixels(BmpHeader(4, 4, 8, 3, 1078, 0, 0), 1024 + 16),
+         "compression 3 is not supported at 8 bits a pixel"},
+        {"run-length, too large", withPixels(BmpHeader(10000, 10000, 8, 1, 62, 2, 0), 64), "too large (10000 x 10000 pixels)"},
+        {"run-length, top down", withPixels(BmpHeader(4, -4, 8, 1, 62, 2, 0), 64), "a run-length bitmap stored top down"},
+        {"run-length, large picture, few codes", withPixels(BmpHeader(7000, 7000, 8, 1, 62, 2, 0), 64),
+         "a run-length bitmap larger than its codes could describe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream s;
+        s.WriteBuffer(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+        s.SetPosition(0);
+        TBitmap b(2, 2);
+        try {
+            b.LoadFromStream(s);
+            ADD_FAILURE() << "loaded " << b.Width() << " x " << b.Height();
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), std::string("Bitmap image is not valid: ") + c.why);
+        }
+        EXPECT_EQ(b.Width(), 2);
+    }
+}
+
 // Headers that promise more than the file holds: refused quickly, without allocating what they
 // claim, and the bitmap keeps its picture.
 TEST(Bitmap, HostileBmpHeadersAreRefused)

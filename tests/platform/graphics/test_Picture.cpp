@@ -128,7 +128,7 @@ TEST_F(PictureTest, UnknownExtensionsAndDamagedFilesRaiseAndKeepThePicture)
         {Path("noext"), "Unknown picture file extension (.)"},
         {Path("bad.png"), ""},
         {Path("bad.gif"), ""},
-        {Path("bad.bmp"), "Bitmap image is not valid"},
+        {Path("bad.bmp"), "Bitmap image is not valid: cut short at 3 bytes"},  // the text ends at its first zero
         {Path("empty.jpg"), ""},
     };
     for (const Case& c : cases) {
