@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace GIFImg {
@@ -328,6 +329,8 @@ protected:
 // The registries; the latest registration of a label or identifier wins.
 void RegisterExtension(uint8_t label, const TGIFExtensionClass* cls);
 void RegisterAppExtension(const std::string& identifier, const TGIFExtensionClass* cls);  // 11 bytes
+// An application identifier as its block holds it: the first 11 bytes, zero-padded.
+std::array<uint8_t, 11> IdentifierOf(std::string_view identifier);
 const TGIFExtensionClass* GraphicControlExtensionClass();
 const TGIFExtensionClass* TextExtensionClass();
 const TGIFExtensionClass* CommentExtensionClass();
