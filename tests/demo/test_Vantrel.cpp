@@ -473,7 +473,7 @@ TEST_F(VantrelTest, MovedWindowShiftsEveryPassOfALoop)
     v.JournalRecord({WM_LBUTTONDOWN, 157, 163, static_cast<int32_t>(host.now), 0});
     v.JournalRecord({WM_LBUTTONUP, 157, 163, static_cast<int32_t>(host.now + 10), 0});
     host.cursor = windows.At(form, 1, 1);
-    v.JournalRecord({WM_KEYDOWN, 0x41, 1, static_cast<int32_t>(host.now + 20), 0});
+    v.JournalRecord({WM_KEYDOWN, 'A', 1, static_cast<int32_t>(host.now + 20), 0});
     v.StopMacro();
 
     windows.Move(form, 37, -12);
@@ -489,7 +489,7 @@ TEST_F(VantrelTest, MovedWindowShiftsEveryPassOfALoop)
         EXPECT_EQ(host.played[i].e.paramL, 157u + 37) << i;
         EXPECT_EQ(host.played[i].e.paramH, 163u - 12) << i;
         EXPECT_EQ(host.played[i + 1].e.paramL, 157u + 37);
-        EXPECT_EQ(host.played[i + 2].e.paramL, 0x41u);   // keys are not moved
+        EXPECT_EQ(host.played[i + 2].e.paramL, uint32_t{'A'});   // keys are not moved
     }
     EXPECT_EQ(std::count(events.begin(), events.end(), "BeforePlay"), 4);   // a fourth pass has begun
     EXPECT_EQ(std::count(events.begin(), events.end(), "OnPlay"), 4);
@@ -582,7 +582,7 @@ TEST_F(VantrelTest, APressWaitsForItsWindowToAppear)
     v.JournalRecord({WM_MOUSEMOVE, 305, 205, t0 + 100, 0});
     v.JournalRecord({WM_LBUTTONDOWN, 305, 205, t0 + 200, 0});
     v.JournalRecord({WM_LBUTTONUP, 305, 205, t0 + 210, 0});
-    v.JournalRecord({WM_KEYDOWN, 0x41, 1, t0 + 250, 0});
+    v.JournalRecord({WM_KEYDOWN, 'A', 1, t0 + 250, 0});
     v.StopMacro();
 
     const struct {

@@ -251,6 +251,25 @@ std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, uint16_t bits, uin
     std::vector<uint8_t> b = w.TakeBytes();
     return b;
 }
+
+// Loads bytes into a 2 x 2 bitmap, which must refuse them with EInvalidGraphic and keep its
+// picture. The refusal's message.
+std::string Refusal(const std::vector<uint8_t>& bytes)
+{
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    s.SetPosition(0);
+    TBitmap b(2, 2);
+    std::string message;
+    try {
+        b.LoadFromStream(s);
+        ADD_FAILURE() << "loaded " << b.Width() << " x " << b.Height();
+    } catch (const EInvalidGraphic& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(b.Width(), 2);
+    return message;
+}
 } // namespace
 
 // Each refusal says what was wrong after the one message.
@@ -293,17 +312,7 @@ TEST(Bitmap, DamagedBmpSaysWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TMemoryStream s;
-        s.WriteBuffer(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
-        s.SetPosition(0);
-        TBitmap b(2, 2);
-        try {
-            b.LoadFromStream(s);
-            ADD_FAILURE() << "loaded " << b.Width() << " x " << b.Height();
-        } catch (const EInvalidGraphic& e) {
-            EXPECT_EQ(e.Message(), std::string("Bitmap image is not valid: ") + c.why);
-        }
-        EXPECT_EQ(b.Width(), 2);
+        EXPECT_EQ(Refusal(c.bytes), std::string("Bitmap image is not valid: ") + c.why);
     }
 }
 
@@ -338,16 +347,7 @@ TEST(Bitmap, HostileBmpHeadersAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TMemoryStream s;
-        s.WriteBuffer(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
-        s.SetPosition(0);
-        TBitmap b(2, 2);
-        try {
-            b.LoadFromStream(s);
-            ADD_FAILURE() << "loaded " << b.Width() << " x " << b.Height();
-        } catch (const EInvalidGraphic&) {
-        }
-        EXPECT_EQ(b.Width(), 2);
+        Refusal(c.bytes);
     }
     // A file size field smaller than the file: the pixels that follow are still read.
     std::vector<uint8_t> small = withPixels(BmpHeader(4, 2, 24, 0, 54, 0, 60), 24);
