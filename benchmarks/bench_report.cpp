@@ -3,7 +3,8 @@
 // Prints pages per second, the peak resident memory of the process and how much of the
 // record stream stays in memory (the rest spills to the temporary file). Beside the player,
 // Qt's QTextDocument draws the same text onto the same page images on the same one thread,
-// drawing alone on both sides, and the ratio of the two medians per page drawn is printed.
+// drawing alone on both sides, and the ratio of the two medians per page drawn is printed: for
+// 1,000 different pages, and for one page drawn again 1,000 times.
 #include "BenchQt.h"
 #include "report/output/RpxOutput.h"
 #include "report/output/qt/RpxPainterDevice.h"
@@ -180,6 +181,76 @@ void BM_PlayReportBesideQt(benchmark::State& state)
     state.SetLabel("drawing alone, per page; not equal: Qt spaces lines itself, the player also draws 6 rules a page");
 }
 BENCHMARK(BM_PlayReportBesideQt)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The preview drawing one page again (a repaint, a scroll): page 1 drawn 1,000 times by the
+// player and by Qt's QTextDocument of the same lines, laid out once before the clock starts,
+// as above. The player keeps the shapes of texts it draws again; it is timed also with that
+// turned off, shaping every string as it draws it.
+void BM_RepaintPageBesideQt(benchmark::State& state)
+{
+    constexpr int kRepaints = 1000;
+    static const auto doc = RecordReport();
+    doc->ZoomX = doc->ZoomY = 100;
+    QFont body("Arial");
+    body.setPixelSize(12);
+    body.setStyleStrategy(QFont::NoAntialias);
+    QFont heading = body;
+    heading.setPixelSize(16);
+    heading.setBold(true);
+    QTextDocument text;
+    text.setUndoRedoEnabled(false);
+    text.setDocumentMargin(72);
+    QTextCursor cursor(&text);
+    const auto lines = PageLines(1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) cursor.insertBlock();
+        QTextCharFormat format;
+        format.setFont(i == 0 ? heading : body);
+        cursor.insertText(QString::fromStdString(lines[i]), format);
+    }
+    text.documentLayout()->documentSize();
+    auto seconds = [](auto work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto player = [&](int kept) {
+        TRpxPainterDevice::SetShapedTextCacheSize(kept);
+        const double s = seconds([&] {
+            TRpxImageDevice dev(816, 1056);
+            for (int i = 0; i < kRepaints; ++i) {
+                dev.FillRect({0, 0, 816, 1056}, {rbsSolid, 0xFFFFFF});
+                doc->PlayPage(dev, 1);
+            }
+            benchmark::DoNotOptimize(dev.Image());
+        });
+        TRpxPainterDevice::SetShapedTextCacheSize(TRpxPainterDevice::kShapedTextCacheSize);
+        return s;
+    };
+    std::vector<double> kept, shapedEachTime, qt;
+    for (auto _ : state) {
+        for (int run = 0; run < 5; ++run) {
+            kept.push_back(player(TRpxPainterDevice::kShapedTextCacheSize));
+            shapedEachTime.push_back(player(0));
+            qt.push_back(seconds([&] {
+                QImage image(816, 1056, QImage::Format_RGB32);
+                QPainter painter(&image);
+                for (int i = 0; i < kRepaints; ++i) {
+                    painter.fillRect(image.rect(), Qt::white);
+                    text.drawContents(&painter);
+                }
+                painter.end();
+                benchmark::DoNotOptimize(image);
+            }));
+        }
+    }
+    state.counters["player_ms_per_page"] = Median(kept) / kRepaints * 1e3;
+    state.counters["qt_ms_per_page"] = Median(qt) / kRepaints * 1e3;
+    state.counters["player_vs_qt"] = Median(kept) / Median(qt);
+    state.counters["shaping_each_time_vs_qt"] = Median(shapedEachTime) / Median(qt);
+    state.SetLabel("drawing alone, one page again; not equal: Qt spaces lines itself, the player also draws 6 rules a page");
+}
+BENCHMARK(BM_RepaintPageBesideQt)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -5,11 +5,18 @@
 #include "report/output/RpxOutput.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <list>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -33,7 +40,97 @@ int RadialAngle(const QRectF& box, TRpxPoint p)
     return static_cast<int>(std::lround(a * 180.0 / M_PI * 16));
 }
 
+// Shaped texts, most recently drawn first, kept from the second time a text is drawn. A string's glyphs and their places depend on the
+// string, the font and the device's resolution; they are drawn the way QPainter::drawText
+// draws a string it has just shaped, so a text drawn from here has the same pixels.
+std::atomic<int> shapedTextCacheSize{TRpxPainterDevice::kShapedTextCacheSize};
+
+class TShapedTextCache {
+public:
+    struct TShaped {
+        QList<QGlyphRun> Runs;
+        qreal Ascent = 0;   // of the laid-out line: where the runs' baseline is
+    };
+
+    // The text's shapes when it is kept or seen before (then it is kept); null the first time
+    // it is drawn: shaping for a text drawn once would only add to its drawing.
+    const TShaped* Get(const QString& text, const QFont& font, QPaintDevice* device, size_t capacity)
+    {
+        TKey key{text, font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0};
+        if (const auto it = index_.find(key); it != index_.end()) {
+            order_.splice(order_.begin(), order_, it->second);
+            return &it->second->second;
+        }
+        // Texts seen once, by their hash (two texts with one hash only shape one of them early).
+        if (seen_.size() >= 4 * capacity) seen_.clear();
+        if (seen_.insert(THash{}(key)).second) return nullptr;
+        QTextLayout layout(text, font, device);
+        layout.setCacheEnabled(false);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();   // one line as wide as the text
+        TShaped shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0};
+        order_.emplace_front(key, std::move(shaped));
+        index_.emplace(std::move(key), order_.begin());
+        while (order_.size() > capacity) {
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+        return &order_.front().second;
+    }
+
+private:
+    struct TKey {
+        QString Text;
+        QFont Font;
+        int DpiX, DpiY;
+        bool operator==(const TKey&) const = default;
+    };
+    struct THash {
+        size_t operator()(const TKey& k) const noexcept
+        {
+            return qHashMulti(0, k.Text, k.Font, k.DpiX, k.DpiY);
+        }
+    };
+    std::list<std::pair<TKey, TShaped>> order_;
+    std::unordered_map<TKey, std::list<std::pair<TKey, TShaped>>::iterator, THash> index_;
+    std::unordered_set<size_t> seen_;
+};
+
+// Texts that lay out as QPainter::drawText draws them: one line, no control characters
+// (drawText draws a tab or a line break where a laid-out line would move on).
+bool ShapesAsOneLine(const QString& text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
 } // namespace
+
+void TRpxPainterDevice::SetShapedTextCacheSize(int texts) { shapedTextCacheSize = std::max(0, texts); }
+
+void TRpxPainterDevice::DrawShapedText(const QFont& font, qreal x, int baseline, const QString& text)
+{
+    QPainter& p = *painter_;
+    const size_t capacity = static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed));
+    // Raster drawing only: a printer's engine writes text its own way. An underline or a
+    // strike-out line drawn under a glyph run can end a pixel away from where drawText ends
+    // it, so such text is shaped as it is drawn.
+    if (capacity == 0 || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
+        font.underline() || font.strikeOut() || !ShapesAsOneLine(text)) {
+        p.drawText(QPointF(x, baseline), text);
+        return;
+    }
+    thread_local TShapedTextCache cache;
+    const auto* shaped = cache.Get(text, font, p.device(), capacity);
+    if (!shaped) {
+        p.drawText(QPointF(x, baseline), text);
+        return;
+    }
+    const QPointF origin(x, baseline - shaped->Ascent);
+    for (const QGlyphRun& run : shaped->Runs) p.drawGlyphRun(origin, run);
+}
 
 TRpxPainterDevice::TRpxPainterDevice(QPainter* painter, const TRpxDeviceInfo& info) : painter_(painter), info_(info)
 {
@@ -123,9 +220,9 @@ void TRpxPainterDevice::DoText(int x, int y, std::string_view text, const TRpxRe
     if (Font().Escapement != 0) {
         p.translate(x, y);
         p.rotate(-Font().Escapement / 10.0);
-        p.drawText(0, ascent, Text(text));
+        DrawShapedText(f.Font, 0, ascent, Text(text));
     } else {
-        p.drawText(x, y + ascent, Text(text));
+        DrawShapedText(f.Font, x, y + ascent, Text(text));
     }
     p.restore();
 }

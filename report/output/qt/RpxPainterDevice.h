@@ -26,6 +26,12 @@ public:
     static QFont ToQFont(const TRpxLogFont& f);
     static constexpr int kSmoothTextPixels = 9;
 
+    // A text drawn a second time keeps its shapes (its glyphs found and placed) for drawing
+    // again, the most recently drawn first, up to this many texts per thread; 0 shapes every
+    // text as it is drawn. A page drawn again (the preview repaints it) then skips shaping.
+    static void SetShapedTextCacheSize(int texts);
+    static constexpr int kShapedTextCacheSize = 4096;
+
 protected:
     void DoText(int x, int y, std::string_view text, const TRpxRect* fill, const TRpxRect* clip) override;
     void DoLine(int x1, int y1, int x2, int y2) override;
@@ -47,6 +53,8 @@ private:
         QFontMetrics Metrics{QFont()};
     };
     const TQtFont& CurrentQtFont();
+    // Draws text with its baseline at (x, baseline) in the painter's current state.
+    void DrawShapedText(const QFont& font, qreal x, int baseline, const QString& text);
 
     QPainter* painter_;
     TRpxDeviceInfo info_;

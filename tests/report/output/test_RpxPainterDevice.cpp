@@ -385,3 +385,93 @@ TEST(RpxPictureQt, RunLengthBitmapsInARecordedReportAreDrawn)
                 << cases[n].name << " " << i;
     EXPECT_EQ(CountColour(img, w), 40 * 40 - 16);   // only the 16 coloured pixels of the pictures
 }
+
+namespace {
+
+// A recorded page of text in each way the records draw it: large and small (smoothed) sizes,
+// bold, italic, underlined, struck out and turned fonts, text clipped to a rectangle on a
+// clear and on an opaque brush, letters outside ASCII, a string drawn twice in one font.
+std::shared_ptr<TRpxRpxFile> TextPage()
+{
+    TRpxOutput out;
+    out.SetOutputMode(1);
+    out.BeginOutput();
+    TRpxCanvas& c = out.Canvas();
+    TRpxFont f;
+    f.Name = "Arial";
+    int y = 10;
+    struct Line {
+        int Size;
+        bool Bold, Italic, Underline, StrikeOut;
+        const char* Text;
+    };
+    const Line lines[] = {
+        {12, true, false, false, false, "Transmission line losses, page 1"},
+        {9, false, false, false, false, "1-5/8 in. rigid line   100 ft   0.218 dB/100 ft"},
+        {9, false, true, true, false, "Café Ørsted: Größe 3½\xe2\x80\x9d, 25 \xe2\x82\xac \xe2\x80\x93 naïve"},
+        {5, false, false, false, true, "WAVE AVATAR Tilt 0.75\xc2\xb0 \xc3\x86\xc3\xa6"},
+        {20, true, true, false, false, "fi fl ffi AV To"},
+        {9, false, false, false, false, "1-5/8 in. rigid line   100 ft   0.218 dB/100 ft"},
+    };
+    for (const Line& l : lines) {
+        f.Size = l.Size;
+        f.Bold = l.Bold;
+        f.Italic = l.Italic;
+        f.Underline = l.Underline;
+        f.StrikeOut = l.StrikeOut;
+        c.SetFont(f);
+        c.TextOut(12, y, l.Text);
+        y += l.Size * 2 + 4;
+    }
+    f = TRpxFont{};
+    f.Size = 10;
+    c.SetFont(f);
+    c.SetBrush(TRpxBrush{0xFFFFFF, rbsClear});
+    c.TextRect({20, y, 90, y + 14}, 14, y, "Clipped at the rectangle's right side");
+    c.SetBrush(TRpxBrush{0x80FFFF, rbsSolid});
+    c.TextRect({100, y, 200, y + 14}, 96, y - 4, "Opaque \xc3\xa9t\xc3\xa9");
+    c.SetFontAngle(90);
+    c.TextOut(260, 200, "Turned a quarter");
+    c.SetFontAngle(30);
+    c.TextOut(200, 260, "Turned 30\xc2\xb0");
+    out.EndOutput();
+    return out.Document;
+}
+
+QImage Play(TRpxRpxFile& doc, int ppi)
+{
+    TRpxImageDevice dev(300 * ppi / 96, 300 * ppi / 96, ppi, ppi);
+    doc.PlayPage(dev, 1);
+    return dev.Image().copy();
+}
+
+} // namespace
+
+// Strings drawn again keep their shapes (glyphs and their places); a text drawn from them has
+// every pixel of the text shaped as it is drawn.
+TEST(RpxPainterDevice, TextDrawnFromItsKeptShapesHasTheSamePixels)
+{
+    const auto doc = TextPage();
+    struct Case {
+        int Zoom, Ppi, Capacity;
+    } const cases[] = {
+        {100, 96, TRpxPainterDevice::kShapedTextCacheSize},
+        {50, 96, TRpxPainterDevice::kShapedTextCacheSize},   // small text is smoothed
+        {100, 150, TRpxPainterDevice::kShapedTextCacheSize},
+        {100, 96, 2},                                        // shapes dropped as others come
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << k.Zoom << ", " << k.Ppi << " ppi, " << k.Capacity << " kept");
+        doc->ZoomX = doc->ZoomY = k.Zoom;
+        TRpxPainterDevice::SetShapedTextCacheSize(0);
+        const QImage shapedAsDrawn = Play(*doc, k.Ppi);
+        TRpxPainterDevice::SetShapedTextCacheSize(k.Capacity);
+        // Seen once, shaped and kept the second time, drawn from what was kept the third.
+        std::vector<QImage> plays;
+        for (int i = 0; i < 3; ++i) plays.push_back(Play(*doc, k.Ppi));
+        TRpxPainterDevice::SetShapedTextCacheSize(TRpxPainterDevice::kShapedTextCacheSize);
+        EXPECT_LT(CountColour(shapedAsDrawn, qRgb(255, 255, 255)), shapedAsDrawn.width() * shapedAsDrawn.height() * 97 / 100)
+            << "the page has text";
+        for (size_t i = 0; i < plays.size(); ++i) EXPECT_TRUE(plays[i] == shapedAsDrawn) << "drawing " << i + 1;
+    }
+}
