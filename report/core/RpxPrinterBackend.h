@@ -1,7 +1,7 @@
 // The printer layer under the report engine: the list of printers, the current one, its
 // device mode, what its driver can do and its printable area. The program installs its
-// printers (report/print/qt); without a backend the machine has no printers; tests use the
-// in-memory one (RpxFakePrinterBackend.h).
+// printers (report/print/qt); without a backend the machine has no printers; tests use an
+// in-memory one (tests/support/RpxFakePrinterBackend.h).
 #pragma once
 
 #include <cstdint>

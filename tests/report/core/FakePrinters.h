@@ -2,7 +2,7 @@
 // its bins freely, and a plain letter printer.
 #pragma once
 
-#include "report/core/RpxFakePrinterBackend.h"
+#include "support/RpxFakePrinterBackend.h"
 
 #include <memory>
 

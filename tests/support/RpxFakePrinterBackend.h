@@ -2,7 +2,7 @@
 // modes and printable areas they are given.
 #pragma once
 
-#include "RpxPrinterBackend.h"
+#include "report/core/RpxPrinterBackend.h"
 
 #include <string>
 #include <vector>
