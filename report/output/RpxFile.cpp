@@ -16,12 +16,6 @@ namespace {
 
 constexpr int32_t kChunk = 1000;
 
-std::vector<std::pair<int16_t, TRpxRecordHandler>>& Handlers()
-{
-    static std::vector<std::pair<int16_t, TRpxRecordHandler>> handlers;
-    return handlers;
-}
-
 // The 37-byte fixed page-setup record of older files (36 bytes without the collate byte).
 void WriteFixedSetup(TByteWriter& w, const TRpxPrinterSetup& s, bool withCollate)
 {
@@ -116,13 +110,6 @@ void TRpxFile::Clear()
 }
 
 std::function<void(TRpxDevice& dc, const TRpxRichText& text)> RpxRichTextRenderer;
-
-void RegisterRpxRecordHandler(int16_t code, TRpxRecordHandler handler)
-{
-    Handlers().emplace_back(code, std::move(handler));
-}
-
-void ClearRpxRecordHandlers() { Handlers().clear(); }
 
 int ClampPage(const TRpxRpxFile& document, int n) { return std::max(1, std::min(n, document.CompletePages())); }
 
@@ -745,12 +732,7 @@ void TRpxRpxFile::PlayRecords(TRpxDevice& dc, int X, int Y)
             break;
         }
         case rcPrinterSetup: PrinterSetup->ReadRecord(s); break;
-        default: {
-            const auto h = std::find_if(Handlers().begin(), Handlers().end(), [&](auto& e) { return e.first == code; });
-            if (h != Handlers().end()) h->second(dc, *this);
-            // Without a handler the code alone is skipped.
-            break;
-        }
+        default: break;   // an unknown code alone is skipped
         }
     }
 }

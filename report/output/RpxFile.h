@@ -88,11 +88,6 @@ public:
     bool UserSetup = false;
 };
 
-// A handler for a record code the player does not know: it reads the record's operands from
-// the document's stream and draws.
-using TRpxRecordHandler = std::function<void(TRpxDevice& dc, TRpxRpxFile& document)>;
-void RegisterRpxRecordHandler(int16_t code, TRpxRecordHandler handler);
-
 // A rich-text record (code 40) as the player hands it to the renderer: int32 first
 // character, rectangle, byte use-font flag, int32 range start, int32 range end, blob of RTF.
 struct TRpxRichText {
@@ -107,7 +102,6 @@ struct TRpxRichText {
 };
 // Installed by the program's Qt layer; without it rich text is skipped.
 extern std::function<void(TRpxDevice& dc, const TRpxRichText& text)> RpxRichTextRenderer;
-void ClearRpxRecordHandlers();
 
 class TRpxRpxFile : public TRpxFile {
 public:

@@ -289,11 +289,11 @@ TEST(RpxFile, PlayerRecordsTheRestOfTheCodes)
     r.Code(42).U8(2);
     for (int v : {0, 96, 0, 0, 0, 96, 0, 0}) r.I32(v);
     r.Code(43).U8(1).I16(2).I32(0).I32(0).I32(96).I32(96);
+    r.Code(777);   // unknown: the code alone is skipped, and what follows is read as records
     r.Code(25).I16(1).I16(2).I32(2).U8('o').U8('k');
     r.Code(40).I32(0).Rect(0, 0, 9, 9).U8(0).I32(0).I32(0).I32(3).U8('{').U8('x').U8('}');
     r.Code(44).I16(10).I16(20).I16(0).I16(30).I16(1).I16(3).U8(0).U8(0).Str("A");
     r.Code(45).I16(10).I16(20).I16(0).I16(30).I16(10).I16(30).U8(1).U8(0).Str("12");
-    r.Code(777);   // unknown without a handler: the code alone is skipped
     r.Code(6);
     const auto extra = r.Bytes();
     d.Stream->WriteBuffer(extra.data(), int64_t(extra.size()));
@@ -331,11 +331,6 @@ TEST(RpxFile, PlayerRecordsTheRestOfTheCodes)
     ASSERT_EQ(bars.Calls.size(), 15u + 9u);   // five bars a Code 39 character; 2 + 5 + 2 for "12"
     EXPECT_EQ(bars.Calls[0], "fill 20,40,22,100 s0 c0");   // narrow 1 -> 2 pixels, bar height 30 -> 60
     EXPECT_EQ(bars.Calls[15], "fill 20,40,22,100 s0 c0");  // 10 mils at 192 per inch -> 2 pixels
-    int calls = 0;
-    RegisterRpxRecordHandler(777, [&](TRpxDevice&, TRpxRpxFile&) { ++calls; });
-    d.PlayPage(dev, 1);
-    ClearRpxRecordHandlers();
-    EXPECT_EQ(calls, 1);
 }
 
 // --- Damaged files ---------------------------------------------------------------------------
