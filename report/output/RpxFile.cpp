@@ -468,6 +468,330 @@ const TRpxRpxFileObject* TRpxRpxFile::ObjectAt(int index, TRpxObjectKind kind) c
     return o.Kind == kind && o.Payload.size() == PayloadSize(kind) ? &o : nullptr;
 }
 
+// Plays the records of one page, one small function per record kind. Coordinates scale from
+// the recording resolution to the target's (X, Y: the device's pixels per inch, zoomed).
+class TRpxPagePlayer {
+public:
+    TRpxPagePlayer(TRpxRpxFile& doc, TRpxDevice& dc, int X, int Y)
+        : doc_(doc), s_(*doc.Stream), dc_(dc), X_(X), Y_(Y), ppiX_(std::max<int>(1, doc.PixelsPerInchX)),
+          ppiY_(std::max<int>(1, doc.PixelsPerInchY))
+    {
+    }
+
+    // Until the page's end record or the end of the stream.
+    void Play()
+    {
+        while (s_.Position() + 2 <= s_.Size()) {
+            const int16_t code = s_.ReadI16();
+            if (code == rcPageEnd) return;
+            PlayRecord(code);
+        }
+    }
+
+private:
+    void PlayRecord(int16_t code)
+    {
+        switch (code) {
+        case rcSelectObject: SelectObject(); break;
+        case rcPageStart: break;
+        case rcTextAlign: dc_.SetTextAlign(s_.ReadU16()); break;
+        case rcTextOut: TextOut(); break;
+        case rcMoveTo:
+        case rcLineTo: MoveOrLineTo(code); break;
+        case rcTextOutLong: TextOutLong(); break;
+        case rcExtTextOut: ExtTextOut(); break;
+        case rcTextRect: TextRect(); break;
+        case rcFillRect: FillRect(); break;
+        case rcRectangle:
+        case rcEllipse: RectangleOrEllipse(code); break;
+        case rcRoundRect: RoundRect(); break;
+        case rcDrawGraphic:
+        case rcStretchGraphic: Graphic(code); break;
+        case rcShadeRect: ShadeRectRecord(); break;
+        case rcBkColor: dc_.SetBkColor(s_.ReadI32()); break;
+        case rcTextInRect: TextInRect(); break;
+        case rcDrawBitmap:
+        case rcStretchBitmap: Bitmap(code); break;
+        case rcRichText: RichText(); break;
+        case rcCheckBox: CheckBox(); break;
+        case rcArc: Arc(); break;
+        case rcPoly: Poly(); break;
+        case rcBarCode39:
+        case rcBarCode25: BarCode(code); break;
+        case rcLegacySetup: LegacySetup(); break;
+        case rcPrinterSetup: doc_.PrinterSetup->ReadRecord(s_); break;
+        default: break;   // an unknown code alone is skipped
+        }
+    }
+
+    int sx(int v) const { return MulDiv(v, X_, ppiX_); }
+    int sy(int v) const { return MulDiv(v, Y_, ppiY_); }
+    TRpxRect Scale(const TRpxRect& r) const
+    {
+        const int l = sx(r.Left), t = sy(r.Top);
+        return TRpxRect{l, t, l + sx(r.Right - r.Left), t + sy(r.Bottom - r.Top)};
+    }
+    TRpxRect ReadScaledRect() { return Scale(ReadRect(s_)); }
+    std::string ReadLongText()
+    {
+        const auto bytes = ReadExact(s_, std::max(0, s_.ReadI32()));
+        return Cp1252ToUtf8(std::string(bytes.begin(), bytes.end()));
+    }
+    const TRpxRpxFileObject* CurrentBrush() const { return doc_.ObjectAt(doc_.CurrentPlayBrush, rokBrush); }
+
+    // Shapes draw with a pen whose width scales as x.
+    template <class F>
+    void WithScaledPen(F draw)
+    {
+        const TRpxLogPen old = dc_.Pen();
+        TRpxLogPen p = old;
+        p.Width = sx(p.Width);
+        dc_.SelectPen(p);
+        draw();
+        dc_.SelectPen(old);
+    }
+
+    void SelectObject()
+    {
+        const int index = s_.ReadI16();
+        if (index < 0 || static_cast<size_t>(index) >= doc_.Objects.size()) return;
+        const auto& o = doc_.Objects[static_cast<size_t>(index)];
+        if (o.Payload.size() != PayloadSize(o.Kind) || o.Kind == rokNone) return;
+        if (o.Kind == rokBrush) {
+            const TRpxLogBrush b = BrushOfPayload(o.Payload);
+            dc_.SelectBrush(b);
+            dc_.SetBkColor(b.Color);
+            dc_.SetBkMode(b.Style == rbsSolid ? OPAQUE : TRANSPARENT);
+            doc_.CurrentPlayBrush = index;
+        } else if (o.Kind == rokFont) {
+            const TRpxLogFont f = FontOfPayload(o.Payload, Y_);
+            dc_.SelectFont(f);
+            dc_.SetTextColor(f.Color);
+            doc_.CurrentPlayFont = index;
+        } else {
+            dc_.SelectPen(PenOfPayload(o.Payload));
+            doc_.CurrentPlayPen = index;
+        }
+    }
+
+    void TextOut()
+    {
+        const int px = s_.ReadI16(), py = s_.ReadI16();
+        dc_.TextOut(sx(px), sy(py), doc_.ReadRecordString());
+    }
+
+    void MoveOrLineTo(int16_t code)
+    {
+        const int px = s_.ReadI16(), py = s_.ReadI16();
+        if (code == rcMoveTo) dc_.MoveTo(sx(px), sy(py));
+        else dc_.LineTo(sx(px), sy(py));
+    }
+
+    void TextOutLong()
+    {
+        const int px = s_.ReadI16(), py = s_.ReadI16();
+        dc_.TextOut(sx(px), sy(py), ReadLongText());
+    }
+
+    void ExtTextOut()
+    {
+        const int px = s_.ReadI16(), py = s_.ReadI16();
+        const unsigned options = static_cast<uint16_t>(s_.ReadI16());
+        const TRpxRect r = ReadScaledRect();
+        const std::string text = ReadLongText();
+        dc_.ExtTextOut(sx(px), sy(py), options, &r, text);
+    }
+
+    // Text clipped to its rectangle, also opaque with a current brush that is not clear.
+    void TextRect()
+    {
+        const TRpxRect r = ReadScaledRect();
+        const int px = s_.ReadI16(), py = s_.ReadI16();
+        const std::string text = doc_.ReadRecordString();
+        const auto* b = CurrentBrush();
+        const bool opaque = b && BrushOfPayload(b->Payload).Style != rbsClear;
+        dc_.ExtTextOut(sx(px), sy(py), ETO_CLIPPED | (opaque ? ETO_OPAQUE : 0u), &r, text);
+    }
+
+    // With a current brush; on a screen an empty rectangle is widened to a pixel.
+    void FillRect()
+    {
+        TRpxRect r = ReadScaledRect();
+        if (!CurrentBrush()) return;
+        if (IsScreenLike(dc_)) {
+            if (r.Right == r.Left) ++r.Right;
+            if (r.Bottom == r.Top) ++r.Bottom;
+        }
+        dc_.FillRect(r);
+    }
+
+    void RectangleOrEllipse(int16_t code)
+    {
+        const TRpxRect r = ReadScaledRect();
+        WithScaledPen([&] {
+            if (code == rcRectangle) dc_.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+            else dc_.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
+        });
+    }
+
+    void RoundRect()
+    {
+        const TRpxRect r = ReadScaledRect();
+        const int cw = s_.ReadI16(), ch = s_.ReadI16();
+        WithScaledPen([&] { dc_.RoundRect(r.Left, r.Top, r.Right, r.Bottom, sx(cw), sy(ch)); });
+    }
+
+    // A picture at its natural size scaled (32) or stretched into a rectangle (33).
+    void Graphic(int16_t code)
+    {
+        TRpxRect r;
+        if (code == rcDrawGraphic) {
+            r.Left = s_.ReadI16();
+            r.Top = s_.ReadI16();
+        } else {
+            r = ReadScaledRect();
+        }
+        s_.ReadI16();   // the picture's kind: the bytes say what it is
+        const auto blob = doc_.ReadRecordBlob();
+        const auto picture = GraphicFromBytes(blob);
+        if (!picture) return;
+        if (code == rcDrawGraphic) {
+            const int l = sx(r.Left), t = sy(r.Top);
+            r = {l, t, l + sx(picture->Width()), t + sy(picture->Height())};
+        }
+        picture->Draw(dc_, r);
+    }
+
+    void ShadeRectRecord()
+    {
+        const TRpxRect r = ReadScaledRect();
+        ShadeRect(dc_, r, s_.ReadI16());
+    }
+
+    // One memo line, with a current font.
+    void TextInRect()
+    {
+        const TRpxRect line = ReadScaledRect();
+        const int px = s_.ReadI16(), py = s_.ReadI16();
+        const std::string text = doc_.ReadRecordString();
+        const bool noJustify = s_.ReadU8() != 0;
+        const TRpxRect bounds = doc_.Version() > 1.0f ? ReadScaledRect() : line;
+        if (doc_.ObjectAt(doc_.CurrentPlayFont, rokFont)) DrawJustifiedLine(dc_, line, sx(px), bounds, noJustify, text, sy(py));
+    }
+
+    void Bitmap(int16_t code)
+    {
+        TRpxRect r;
+        if (code == rcDrawBitmap) {
+            r.Left = s_.ReadI16();
+            r.Top = s_.ReadI16();
+        } else {
+            r = ReadScaledRect();
+        }
+        TRpxBitmap bmp;
+        bmp.LoadFromBytes(doc_.ReadRecordBlob());
+        bmp.DesignResolution = doc_.PixelsPerInchX;
+        // Drawn at the zoomed target resolution, so that a bitmap with its own
+        // resolution scales with the page.
+        if (code == rcDrawBitmap) bmp.Draw(dc_, sx(r.Left), sy(r.Top), X_, Y_);
+        else bmp.StretchDraw(dc_, r);
+    }
+
+    void RichText()
+    {
+        TRpxRichText t;
+        t.FirstChar = s_.ReadI32();
+        t.Rect = ReadScaledRect();
+        t.UseFont = s_.ReadU8() != 0;
+        t.RangeStart = s_.ReadI32();
+        t.RangeEnd = s_.ReadI32();
+        t.Rtf = doc_.ReadRecordBlob();
+        if (!RpxRichTextRenderer) return;
+        t.HasFont = doc_.ObjectAt(doc_.CurrentPlayFont, rokFont) != nullptr;
+        t.Font = dc_.Font();
+        t.ResolutionX = X_;
+        t.ResolutionY = Y_;
+        RpxRichTextRenderer(dc_, t);
+    }
+
+    void CheckBox()
+    {
+        const TRpxRect r = ReadScaledRect();
+        const int style = s_.ReadI16();
+        const TRpxColor colour = s_.ReadI32();
+        const int width = s_.ReadI16();
+        DrawCheck(dc_, r, style, sx(width), colour);
+    }
+
+    void Arc()
+    {
+        const int kind = s_.ReadU8();
+        int xs[4], ys[4];
+        for (int& v : xs) v = sx(s_.ReadI32());
+        for (int& v : ys) v = sy(s_.ReadI32());
+        WithScaledPen([&] { dc_.Arc(kind, xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], xs[3], ys[3]); });
+    }
+
+    void Poly()
+    {
+        const int kind = s_.ReadU8();
+        const int count = s_.ReadI16();
+        if (count < 0 || static_cast<int64_t>(count) * 8 > s_.Size() - s_.Position())
+            throw EReadError("Polygon record runs past the page data");
+        std::vector<TRpxPoint> points(static_cast<size_t>(count));
+        for (auto& p : points) {
+            p.X = sx(s_.ReadI32());
+            p.Y = sy(s_.ReadI32());
+        }
+        WithScaledPen([&] {
+            if (kind == 0) dc_.Polygon(points);
+            else dc_.Polyline(points);
+        });
+    }
+
+    // A 3-of-9 (44) or 2-of-5 (45) bar code, drawn with the current brush.
+    void BarCode(int16_t code)
+    {
+        const int px = s_.ReadI16(), py = s_.ReadI16();
+        const int barWidth = s_.ReadI16(), barHeight = s_.ReadI16();
+        const int narrow = s_.ReadI16(), wide = s_.ReadI16();
+        const bool inMils = s_.ReadU8() != 0, vertical = s_.ReadU8() != 0;
+        const std::string text = doc_.ReadRecordString();
+        const auto* b = CurrentBrush();
+        if (!b) return;
+        TRpx3of9BarCode c39;
+        TRpx2of5BarCode c25;
+        TRpxBarCode& bc = code == rcBarCode39 ? static_cast<TRpxBarCode&>(c39) : c25;
+        bc.BarWidth = sx(barWidth);
+        bc.BarHeight = sy(barHeight);
+        bc.Vertical = vertical;
+        bc.InMils = inMils;
+        if (inMils) {
+            // Thousandths of an inch at the zoomed resolution.
+            bc.NarrowWidth = narrow;
+            bc.WideWidth = wide;
+            bc.MilsResolutionX = X_;
+            bc.MilsResolutionY = Y_;
+        } else {
+            bc.NarrowWidth = vertical ? sy(narrow) : sx(narrow);
+            bc.WideWidth = vertical ? sy(wide) : sx(wide);
+        }
+        bc.Draw(dc_, BrushOfPayload(b->Payload), sx(px), sy(py), text);
+    }
+
+    void LegacySetup()
+    {
+        const auto bytes = ReadExact(s_, kLegacySetupSize);
+        std::copy(bytes.begin(), bytes.end(), doc_.LegacySetup.begin());
+    }
+
+    TRpxRpxFile& doc_;
+    TRpxStream& s_;
+    TRpxDevice& dc_;
+    const int X_, Y_;
+    const int ppiX_, ppiY_;
+};
+
 void TRpxRpxFile::PlayPage(TRpxDevice& dc, int n)
 {
     if (PageCount() == 0 || (Recording && (PageCount() < 2 || n < 1 || n > PageCount() - 1))) return;
@@ -479,262 +803,12 @@ void TRpxRpxFile::PlayPage(TRpxDevice& dc, int n)
     CurrentPlayFont = CurrentPlayPen = CurrentPlayBrush = -1;
     try {
         Stream->SetPosition(Pages.Get(n - 1));
-        PlayRecords(dc, x, y);
+        TRpxPagePlayer(*this, dc, x, y).Play();
     } catch (const EReadError&) {
         // A damaged page ends where its records stop making sense.
     }
     dc.SelectStockObjects();
     Stream->SetPosition(saved);
-}
-
-void TRpxRpxFile::PlayRecords(TRpxDevice& dc, int X, int Y)
-{
-    TRpxStream& s = *Stream;
-    const int ppiX = std::max<int>(1, PixelsPerInchX), ppiY = std::max<int>(1, PixelsPerInchY);
-    auto sx = [&](int v) { return MulDiv(v, X, ppiX); };
-    auto sy = [&](int v) { return MulDiv(v, Y, ppiY); };
-    auto scale = [&](const TRpxRect& r) {
-        const int l = sx(r.Left), t = sy(r.Top);
-        return TRpxRect{l, t, l + sx(r.Right - r.Left), t + sy(r.Bottom - r.Top)};
-    };
-    // Shapes draw with a pen whose width scales as x.
-    auto withScaledPen = [&](auto draw) {
-        const TRpxLogPen old = dc.Pen();
-        TRpxLogPen p = old;
-        p.Width = sx(p.Width);
-        dc.SelectPen(p);
-        draw();
-        dc.SelectPen(old);
-    };
-    auto currentBrush = [&]() { return ObjectAt(CurrentPlayBrush, rokBrush); };
-
-    while (s.Position() + 2 <= s.Size()) {
-        const int16_t code = s.ReadI16();
-        switch (code) {
-        case rcSelectObject: {
-            const int index = s.ReadI16();
-            if (index < 0 || static_cast<size_t>(index) >= Objects.size()) break;
-            const auto& o = Objects[static_cast<size_t>(index)];
-            if (o.Payload.size() != PayloadSize(o.Kind) || o.Kind == rokNone) break;
-            if (o.Kind == rokBrush) {
-                const TRpxLogBrush b = BrushOfPayload(o.Payload);
-                dc.SelectBrush(b);
-                dc.SetBkColor(b.Color);
-                dc.SetBkMode(b.Style == rbsSolid ? OPAQUE : TRANSPARENT);
-                CurrentPlayBrush = index;
-            } else if (o.Kind == rokFont) {
-                const TRpxLogFont f = FontOfPayload(o.Payload, Y);
-                dc.SelectFont(f);
-                dc.SetTextColor(f.Color);
-                CurrentPlayFont = index;
-            } else {
-                dc.SelectPen(PenOfPayload(o.Payload));
-                CurrentPlayPen = index;
-            }
-            break;
-        }
-        case rcPageStart: break;
-        case rcPageEnd: return;
-        case rcTextAlign: dc.SetTextAlign(s.ReadU16()); break;
-        case rcTextOut: {
-            const int px = s.ReadI16(), py = s.ReadI16();
-            dc.TextOut(sx(px), sy(py), ReadRecordString());
-            break;
-        }
-        case rcMoveTo:
-        case rcLineTo: {
-            const int px = s.ReadI16(), py = s.ReadI16();
-            if (code == rcMoveTo) dc.MoveTo(sx(px), sy(py));
-            else dc.LineTo(sx(px), sy(py));
-            break;
-        }
-        case rcTextOutLong: {
-            const int px = s.ReadI16(), py = s.ReadI16();
-            const auto bytes = ReadExact(s, std::max(0, s.ReadI32()));
-            dc.TextOut(sx(px), sy(py), Cp1252ToUtf8(std::string(bytes.begin(), bytes.end())));
-            break;
-        }
-        case rcExtTextOut: {
-            const int px = s.ReadI16(), py = s.ReadI16();
-            const unsigned options = static_cast<uint16_t>(s.ReadI16());
-            const TRpxRect r = scale(ReadRect(s));
-            const auto bytes = ReadExact(s, std::max(0, s.ReadI32()));
-            dc.ExtTextOut(sx(px), sy(py), options, &r, Cp1252ToUtf8(std::string(bytes.begin(), bytes.end())));
-            break;
-        }
-        case rcTextRect: {
-            const TRpxRect r = scale(ReadRect(s));
-            const int px = s.ReadI16(), py = s.ReadI16();
-            const std::string text = ReadRecordString();
-            const auto* b = currentBrush();
-            const bool opaque = b && BrushOfPayload(b->Payload).Style != rbsClear;
-            dc.ExtTextOut(sx(px), sy(py), ETO_CLIPPED | (opaque ? ETO_OPAQUE : 0u), &r, text);
-            break;
-        }
-        case rcFillRect: {
-            TRpxRect r = scale(ReadRect(s));
-            if (!currentBrush()) break;
-            if (IsScreenLike(dc)) {
-                if (r.Right == r.Left) ++r.Right;
-                if (r.Bottom == r.Top) ++r.Bottom;
-            }
-            dc.FillRect(r);
-            break;
-        }
-        case rcRectangle:
-        case rcEllipse: {
-            const TRpxRect r = scale(ReadRect(s));
-            withScaledPen([&] {
-                if (code == rcRectangle) dc.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-                else dc.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
-            });
-            break;
-        }
-        case rcRoundRect: {
-            const TRpxRect r = scale(ReadRect(s));
-            const int cw = s.ReadI16(), ch = s.ReadI16();
-            withScaledPen([&] { dc.RoundRect(r.Left, r.Top, r.Right, r.Bottom, sx(cw), sy(ch)); });
-            break;
-        }
-        case rcDrawGraphic:
-        case rcStretchGraphic: {
-            TRpxRect r;
-            if (code == rcDrawGraphic) {
-                r.Left = s.ReadI16();
-                r.Top = s.ReadI16();
-            } else {
-                r = scale(ReadRect(s));
-            }
-            s.ReadI16();   // the picture's kind: the bytes say what it is
-            const auto blob = ReadRecordBlob();
-            const auto picture = GraphicFromBytes(blob);
-            if (!picture) break;
-            if (code == rcDrawGraphic) {
-                const int l = sx(r.Left), t = sy(r.Top);
-                r = {l, t, l + sx(picture->Width()), t + sy(picture->Height())};
-            }
-            picture->Draw(dc, r);
-            break;
-        }
-        case rcShadeRect: {
-            const TRpxRect r = scale(ReadRect(s));
-            ShadeRect(dc, r, s.ReadI16());
-            break;
-        }
-        case rcBkColor: dc.SetBkColor(s.ReadI32()); break;
-        case rcTextInRect: {
-            const TRpxRect line = scale(ReadRect(s));
-            const int px = s.ReadI16(), py = s.ReadI16();
-            const std::string text = ReadRecordString();
-            const bool noJustify = s.ReadU8() != 0;
-            const TRpxRect bounds = version_ > 1.0f ? scale(ReadRect(s)) : line;
-            if (ObjectAt(CurrentPlayFont, rokFont)) DrawJustifiedLine(dc, line, sx(px), bounds, noJustify, text, sy(py));
-            break;
-        }
-        case rcDrawBitmap:
-        case rcStretchBitmap: {
-            TRpxRect r;
-            if (code == rcDrawBitmap) {
-                r.Left = s.ReadI16();
-                r.Top = s.ReadI16();
-            } else {
-                r = scale(ReadRect(s));
-            }
-            TRpxBitmap bmp;
-            bmp.LoadFromBytes(ReadRecordBlob());
-            bmp.DesignResolution = PixelsPerInchX;
-            // Drawn at the zoomed target resolution, so that a bitmap with its own
-            // resolution scales with the page.
-            if (code == rcDrawBitmap) bmp.Draw(dc, sx(r.Left), sy(r.Top), X, Y);
-            else bmp.StretchDraw(dc, r);
-            break;
-        }
-        case rcRichText: {
-            TRpxRichText t;
-            t.FirstChar = s.ReadI32();
-            t.Rect = scale(ReadRect(s));
-            t.UseFont = s.ReadU8() != 0;
-            t.RangeStart = s.ReadI32();
-            t.RangeEnd = s.ReadI32();
-            t.Rtf = ReadRecordBlob();
-            if (!RpxRichTextRenderer) break;
-            t.HasFont = ObjectAt(CurrentPlayFont, rokFont) != nullptr;
-            t.Font = dc.Font();
-            t.ResolutionX = X;
-            t.ResolutionY = Y;
-            RpxRichTextRenderer(dc, t);
-            break;
-        }
-        case rcCheckBox: {
-            const TRpxRect r = scale(ReadRect(s));
-            const int style = s.ReadI16();
-            const TRpxColor colour = s.ReadI32();
-            const int width = s.ReadI16();
-            DrawCheck(dc, r, style, sx(width), colour);
-            break;
-        }
-        case rcArc: {
-            const int kind = s.ReadU8();
-            int xs[4], ys[4];
-            for (int& v : xs) v = sx(s.ReadI32());
-            for (int& v : ys) v = sy(s.ReadI32());
-            withScaledPen([&] { dc.Arc(kind, xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], xs[3], ys[3]); });
-            break;
-        }
-        case rcPoly: {
-            const int kind = s.ReadU8();
-            const int count = s.ReadI16();
-            if (count < 0 || static_cast<int64_t>(count) * 8 > s.Size() - s.Position())
-                throw EReadError("Polygon record runs past the page data");
-            std::vector<TRpxPoint> points(static_cast<size_t>(count));
-            for (auto& p : points) {
-                p.X = sx(s.ReadI32());
-                p.Y = sy(s.ReadI32());
-            }
-            withScaledPen([&] {
-                if (kind == 0) dc.Polygon(points);
-                else dc.Polyline(points);
-            });
-            break;
-        }
-        case rcBarCode39:
-        case rcBarCode25: {
-            const int px = s.ReadI16(), py = s.ReadI16();
-            const int barWidth = s.ReadI16(), barHeight = s.ReadI16();
-            const int narrow = s.ReadI16(), wide = s.ReadI16();
-            const bool inMils = s.ReadU8() != 0, vertical = s.ReadU8() != 0;
-            const std::string text = ReadRecordString();
-            const auto* b = currentBrush();
-            if (!b) break;
-            TRpx3of9BarCode c39;
-            TRpx2of5BarCode c25;
-            TRpxBarCode& bc = code == rcBarCode39 ? static_cast<TRpxBarCode&>(c39) : c25;
-            bc.BarWidth = sx(barWidth);
-            bc.BarHeight = sy(barHeight);
-            bc.Vertical = vertical;
-            bc.InMils = inMils;
-            if (inMils) {
-                // Thousandths of an inch at the zoomed resolution.
-                bc.NarrowWidth = narrow;
-                bc.WideWidth = wide;
-                bc.MilsResolutionX = X;
-                bc.MilsResolutionY = Y;
-            } else {
-                bc.NarrowWidth = vertical ? sy(narrow) : sx(narrow);
-                bc.WideWidth = vertical ? sy(wide) : sx(wide);
-            }
-            bc.Draw(dc, BrushOfPayload(b->Payload), sx(px), sy(py), text);
-            break;
-        }
-        case rcLegacySetup: {
-            const auto bytes = ReadExact(s, kLegacySetupSize);
-            std::copy(bytes.begin(), bytes.end(), LegacySetup.begin());
-            break;
-        }
-        case rcPrinterSetup: PrinterSetup->ReadRecord(s); break;
-        default: break;   // an unknown code alone is skipped
-        }
-    }
 }
 
 // --- TRpxFiler -------------------------------------------------------------------------------

@@ -161,6 +161,7 @@ public:
     std::array<uint8_t, kLegacySetupSize> LegacySetup{};
 
 private:
+    friend class TRpxPagePlayer;   // plays a page's records (RpxFile.cpp)
     // Appends what f writes as one piece.
     template <class F>
     void Emit(F f)
@@ -175,7 +176,6 @@ private:
     void SaveWith(TStream& out, const TRpxPrinterSetup& setup);
     void SaveFileWith(const TRpxPrinterSetup& setup);
     void Parse(TMemoryStream& file);
-    void PlayRecords(TRpxDevice& dc, int targetX, int targetY);
     std::string ReadRecordString();
     std::vector<uint8_t> ReadRecordBlob();
     const TRpxRpxFileObject* ObjectAt(int index, TRpxObjectKind kind) const;
