@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -45,33 +46,50 @@ int RadialAngle(const QRectF& box, TRpxPoint p)
 // draws a string it has just shaped, so a text drawn from here has the same pixels.
 std::atomic<int> shapedTextCacheSize{TRpxPainterDevice::kShapedTextCacheSize};
 
+struct TShapedKey {
+    QString Text;
+    QFont Font;
+    int DpiX, DpiY;
+    bool operator==(const TShapedKey&) const = default;
+};
+
+struct TShapedKeyHash {
+    size_t operator()(const TShapedKey& k) const noexcept { return qHashMulti(0, k.Text, k.Font, k.DpiX, k.DpiY); }
+};
+
 class TShapedTextCache {
 public:
     struct TShaped {
         QList<QGlyphRun> Runs;
         qreal Ascent = 0;   // of the laid-out line: where the runs' baseline is
+        int Width = 0;      // as the font's metrics measure the text
     };
+
+    // The text's kept shapes, or null.
+    const TShaped* Find(const TShapedKey& key)
+    {
+        const auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, it->second);
+        return &it->second->second;
+    }
 
     // The text's shapes when it is kept or seen before (then it is kept); null the first time
     // it is drawn: shaping for a text drawn once would only add to its drawing.
-    const TShaped* Get(const QString& text, const QFont& font, QPaintDevice* device, size_t capacity)
+    const TShaped* Get(const TShapedKey& key, QPaintDevice* device, const QFontMetrics& metrics, size_t capacity)
     {
-        TKey key{text, font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0};
-        if (const auto it = index_.find(key); it != index_.end()) {
-            order_.splice(order_.begin(), order_, it->second);
-            return &it->second->second;
-        }
+        if (const TShaped* kept = Find(key)) return kept;
         // Texts seen once, by their hash (two texts with one hash only shape one of them early).
         if (seen_.size() >= 4 * capacity) seen_.clear();
-        if (seen_.insert(THash{}(key)).second) return nullptr;
-        QTextLayout layout(text, font, device);
+        if (seen_.insert(TShapedKeyHash{}(key)).second) return nullptr;
+        QTextLayout layout(key.Text, key.Font, device);
         layout.setCacheEnabled(false);
         layout.beginLayout();
         const QTextLine line = layout.createLine();
         layout.endLayout();   // one line as wide as the text
-        TShaped shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0};
+        TShaped shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0, metrics.horizontalAdvance(key.Text)};
         order_.emplace_front(key, std::move(shaped));
-        index_.emplace(std::move(key), order_.begin());
+        index_.emplace(key, order_.begin());
         while (order_.size() > capacity) {
             index_.erase(order_.back().first);
             order_.pop_back();
@@ -80,22 +98,12 @@ public:
     }
 
 private:
-    struct TKey {
-        QString Text;
-        QFont Font;
-        int DpiX, DpiY;
-        bool operator==(const TKey&) const = default;
-    };
-    struct THash {
-        size_t operator()(const TKey& k) const noexcept
-        {
-            return qHashMulti(0, k.Text, k.Font, k.DpiX, k.DpiY);
-        }
-    };
-    std::list<std::pair<TKey, TShaped>> order_;
-    std::unordered_map<TKey, std::list<std::pair<TKey, TShaped>>::iterator, THash> index_;
+    std::list<std::pair<TShapedKey, TShaped>> order_;
+    std::unordered_map<TShapedKey, std::list<std::pair<TShapedKey, TShaped>>::iterator, TShapedKeyHash> index_;
     std::unordered_set<size_t> seen_;
 };
+
+thread_local TShapedTextCache shapedTexts;
 
 // Texts that lay out as QPainter::drawText draws them: one line, no control characters
 // (drawText draws a tab or a line break where a laid-out line would move on).
@@ -110,20 +118,32 @@ bool ShapesAsOneLine(const QString& text)
 
 void TRpxPainterDevice::SetShapedTextCacheSize(int texts) { shapedTextCacheSize = std::max(0, texts); }
 
-void TRpxPainterDevice::DrawShapedText(const QFont& font, qreal x, int baseline, const QString& text)
+namespace {
+
+// The key of a text drawn by painter in font when its shapes may be kept. Raster drawing only:
+// a printer's engine writes text its own way. An underline or a strike-out line drawn under a
+// glyph run can end a pixel away from where drawText ends it, so such text is shaped as it is
+// drawn.
+std::optional<TShapedKey> ShapedKey(QPainter* painter, const QFont& font, const QString& text)
+{
+    if (shapedTextCacheSize.load(std::memory_order_relaxed) == 0 || !painter || !painter->paintEngine() ||
+        painter->paintEngine()->type() != QPaintEngine::Raster || font.underline() || font.strikeOut() ||
+        !ShapesAsOneLine(text))
+        return std::nullopt;
+    const QPaintDevice* d = painter->device();
+    return TShapedKey{text, font, d ? d->logicalDpiX() : 0, d ? d->logicalDpiY() : 0};
+}
+
+} // namespace
+
+void TRpxPainterDevice::DrawShapedText(const TQtFont& font, qreal x, int baseline, const QString& text)
 {
     QPainter& p = *painter_;
-    const size_t capacity = static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed));
-    // Raster drawing only: a printer's engine writes text its own way. An underline or a
-    // strike-out line drawn under a glyph run can end a pixel away from where drawText ends
-    // it, so such text is shaped as it is drawn.
-    if (capacity == 0 || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
-        font.underline() || font.strikeOut() || !ShapesAsOneLine(text)) {
-        p.drawText(QPointF(x, baseline), text);
-        return;
-    }
-    thread_local TShapedTextCache cache;
-    const auto* shaped = cache.Get(text, font, p.device(), capacity);
+    const auto key = ShapedKey(painter_, font.Font, text);
+    const auto* shaped =
+        key ? shapedTexts.Get(*key, p.device(), font.Metrics,
+                              static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed)))
+            : nullptr;
     if (!shaped) {
         p.drawText(QPointF(x, baseline), text);
         return;
@@ -178,8 +198,12 @@ const TRpxPainterDevice::TQtFont& TRpxPainterDevice::CurrentQtFont()
 
 TRpxSize TRpxPainterDevice::TextExtent(std::string_view text)
 {
-    const QFontMetrics& m = CurrentQtFont().Metrics;
-    return {m.horizontalAdvance(Text(text)), m.height()};
+    const TQtFont& f = CurrentQtFont();
+    const QString s = Text(text);
+    // A text drawn again is measured from what was kept with its shapes.
+    if (const auto key = ShapedKey(painter_, f.Font, s))
+        if (const auto* kept = shapedTexts.Find(*key)) return {kept->Width, f.Metrics.height()};
+    return {f.Metrics.horizontalAdvance(s), f.Metrics.height()};
 }
 
 int TRpxPainterDevice::TextHeight() { return CurrentQtFont().Metrics.height(); }
@@ -220,9 +244,9 @@ void TRpxPainterDevice::DoText(int x, int y, std::string_view text, const TRpxRe
     if (Font().Escapement != 0) {
         p.translate(x, y);
         p.rotate(-Font().Escapement / 10.0);
-        DrawShapedText(f.Font, 0, ascent, Text(text));
+        DrawShapedText(f, 0, ascent, Text(text));
     } else {
-        DrawShapedText(f.Font, x, y + ascent, Text(text));
+        DrawShapedText(f, x, y + ascent, Text(text));
     }
     p.restore();
 }

@@ -26,9 +26,10 @@ public:
     static QFont ToQFont(const TRpxLogFont& f);
     static constexpr int kSmoothTextPixels = 9;
 
-    // A text drawn a second time keeps its shapes (its glyphs found and placed) for drawing
-    // again, the most recently drawn first, up to this many texts per thread; 0 shapes every
-    // text as it is drawn. A page drawn again (the preview repaints it) then skips shaping.
+    // A text drawn a second time keeps its shapes (its glyphs found and placed) and its width
+    // for drawing and measuring again, the most recently drawn first, up to this many texts
+    // per thread; 0 shapes every text as it is drawn. A page drawn again (the preview repaints
+    // it) then skips shaping.
     static void SetShapedTextCacheSize(int texts);
     static constexpr int kShapedTextCacheSize = 4096;
 
@@ -54,7 +55,7 @@ private:
     };
     const TQtFont& CurrentQtFont();
     // Draws text with its baseline at (x, baseline) in the painter's current state.
-    void DrawShapedText(const QFont& font, qreal x, int baseline, const QString& text);
+    void DrawShapedText(const TQtFont& font, qreal x, int baseline, const QString& text);
 
     QPainter* painter_;
     TRpxDeviceInfo info_;
