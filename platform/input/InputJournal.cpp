@@ -292,10 +292,7 @@ void TInputSender::SendMouse(const TJournalEvent& e)
     }
     // While a button is held the window it went down in keeps the mouse, as a real grab does;
     // otherwise the window under the point takes it (Qt hands it on to an open popup).
-    QWindow* window = buttons_ != Qt::NoButton && pressWindow_ ? pressWindow_.data() : QGuiApplication::topLevelAt(g);
-    if (!window) {
-        if (QWidget* popup = QApplication::activePopupWidget()) window = popup->windowHandle();
-    }
+    QWindow* window = buttons_ != Qt::NoButton && pressWindow_ ? pressWindow_.data() : WindowAt(g);
     const Qt::MouseButtons before = buttons_;
     if (type == QEvent::MouseButtonPress) buttons_ |= button;
     if (type == QEvent::MouseButtonRelease) buttons_ &= ~button;
@@ -304,13 +301,35 @@ void TInputSender::SendMouse(const TJournalEvent& e)
     const QPointF local(window->mapFromGlobal(g));
     // Qt makes up a move of its own when a button changes at another place than the last
     // move: the sender moves there first.
-    if (type != QEvent::MouseMove && g != position_) {
-        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            window, device_, local, QPointF(g), before, Qt::NoButton, QEvent::MouseMove, modifiers_);
-    }
+    const auto send = [&](Qt::MouseButtons state, Qt::MouseButton changed, QEvent::Type what) {
+        if (eventTimes_)
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window, e.time, device_, local, QPointF(g), state, changed, what, modifiers_);
+        else
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window, device_, local, QPointF(g), state, changed, what, modifiers_);
+    };
+    if (type != QEvent::MouseMove && g != position_) send(before, Qt::NoButton, QEvent::MouseMove);
     position_ = g;
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window, device_, local, QPointF(g), buttons_, button, type, modifiers_);
+    send(buttons_, button, type);
+}
+
+namespace {
+std::function<QWindow*(QPoint)>& TopLevelAt()
+{
+    static std::function<QWindow*(QPoint)> find;
+    return find;
+}
+}  // namespace
+
+void TInputSender::SetTopLevelAt(std::function<QWindow*(QPoint)> find) { TopLevelAt() = std::move(find); }
+
+QWindow* TInputSender::WindowAt(QPoint global)
+{
+    const auto& find = TopLevelAt();
+    if (QWindow* window = find ? find(global) : QGuiApplication::topLevelAt(global)) return window;
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup ? popup->windowHandle() : nullptr;
 }
 
 void TInputSender::SendKey(const TJournalEvent& e)

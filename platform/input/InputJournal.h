@@ -43,6 +43,16 @@ public:
 
     void Send(const TJournalEvent& e);
     void Reset();
+    // Mouse events carry the time of the event sent (TJournalEvent::time) rather than the time
+    // they are sent at: a sender that keeps its own clock decides which two clicks make a
+    // double click.
+    void UseEventTimes(bool on) { eventTimes_ = on; }
+    // The window that takes the mouse at this point of the screen: the top-level window there,
+    // or else an open popup (which closes on a click outside it); nullptr when neither.
+    static QWindow* WindowAt(QPoint global);
+    // Where the platform keeps no order of its windows on the screen (a display without a
+    // window manager), whoever drives the program says which window lies on top at a point.
+    static void SetTopLevelAt(std::function<QWindow*(QPoint global)> find);
     QPoint LastPosition() const { return position_; }
     // Input sent before is still on its way to the program. Whoever sends next waits for it, as
     // a hand on the keyboard does: what that input causes (a list that closes gives the focus
@@ -57,6 +67,7 @@ private:
 
     const QPointingDevice* device_;
     quint32 keyMark_;
+    bool eventTimes_ = false;
     Qt::MouseButtons buttons_;
     Qt::KeyboardModifiers modifiers_;
     QPointer<QWindow> pressWindow_;

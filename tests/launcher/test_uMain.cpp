@@ -322,7 +322,6 @@ TEST_F(MainWindow, AWebAddressThatCannotBeOpenedIsReported)
 {
     auto f = Start(exeDir);
     TfrmAbout about;
-    about.show();
     for (const bool browser : {false, true}) {
         SCOPED_TRACE(browser ? "with a browser" : "without a browser");
         std::vector<std::string> asked;
@@ -333,7 +332,9 @@ TEST_F(MainWindow, AWebAddressThatCannotBeOpenedIsReported)
         if (!browser) ui.ExpectMessage(IDOK, std::string("The address ") + kBelvorURL + " could not be opened");
         mwtest::Click(f->ui->sbBelvorCom);
         if (!browser) ui.ExpectMessage(IDOK, std::string("The address ") + kBelvorURL + " could not be opened");
+        about.show();   // over the main window, until its close box
         mwtest::Click(about.ui->URLLabel1);
+        mwtest::CloseBox(&about);
         SetUrlOpener(previous);
         EXPECT_EQ(asked, (std::vector<std::string>{kBelvorURL, kBelvorURL}));
         EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " boxes were not shown";

@@ -1,3 +1,5 @@
+#include "UserInput.h"
+
 #include <QApplication>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
     }
     QApplication app(argc, argv);
+    mwtest::TWindowStack::Instance();   // knows the order of every window shown from now on
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,42 +1,211 @@
 // Driving windows as a user does: mouse clicks at the rectangle of a button, list item, grid
-// cell, radio button or tab, keys typed into the widget that has the focus, and the close
-// box. Everything goes through the event loop of the real widgets; nothing here sets a
-// property or calls a handler.
+// cell, radio button or tab, the wheel, keys typed on the keyboard, and the close box. All of
+// it goes through the window system's queue, as the input of a real pointer and keyboard
+// does: a click goes to the top-level window under the point on the screen (a window that
+// covers another takes it), Qt refuses it to a window that a modal window blocks, and hands
+// it to the innermost enabled widget there; keys go to the window that has the focus. Nothing
+// here sets a property, calls a handler or sends an event to a widget directly.
 #pragma once
+
+#include "platform/input/InputJournal.h"
+#include "platform/input/InputMessages.h"
+#include "platform/input/KeyTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QTest>
 #include <QWidget>
+#include <QPointer>
+#include <QWindow>
+#include <private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace mwtest {
 
+// The order of the windows on the screen, kept as a window manager keeps it where the platform
+// keeps none (the offscreen platform the tests run on): a window shown or activated goes on
+// top; popups, and windows that stay on top, lie above the others. A click goes to the
+// topmost window under the point.
+class TWindowStack : public QObject {
+public:
+    // Made when the application starts (the tests' main), so it sees every window shown.
+    static TWindowStack& Instance()
+    {
+        static auto* stack = new TWindowStack;
+        return *stack;
+    }
+
+    QWindow* TopLevelAt(QPoint global) const
+    {
+        QWindow* top = nullptr;
+        long topRank = -1;
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            QWindow* w = windows[i];
+            if (!w->isVisible() || !w->geometry().contains(global)) continue;
+            const Qt::WindowType type = w->type();
+            long rank = static_cast<long>(i);   // not seen shown: in the platform's order, lowest
+            if (const auto at = std::find(order_.begin(), order_.end(), w); at != order_.end())
+                rank = static_cast<long>(windows.size() + (at - order_.begin()));
+            if (w->flags() & Qt::WindowStaysOnTopHint) rank += 1L << 20;
+            if (type == Qt::Popup || type == Qt::ToolTip) rank += 1L << 21;
+            if (rank > topRank) {
+                top = w;
+                topRank = rank;
+            }
+        }
+        return top;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWindowType()) Raise(static_cast<QWindow*>(watched));
+        return false;
+    }
+
+private:
+    TWindowStack()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+            if (w) Raise(w);
+        });
+        TInputSender::SetTopLevelAt([this](QPoint global) { return TopLevelAt(global); });
+    }
+    void Raise(QWindow* w)
+    {
+        std::erase_if(order_, [w](const QPointer<QWindow>& p) { return !p || p == w; });
+        order_.emplace_back(w);
+    }
+    std::vector<QPointer<QWindow>> order_;
+};
+
+namespace userinput_detail {
+
+// The program's own input sender, unmarked: what it sends is the user's input.
+inline TInputSender& Sender()
+{
+    static TInputSender* sender = [] {
+        auto* s = new TInputSender;
+        s->UseEventTimes(true);
+        return s;
+    }();
+    return *sender;
+}
+
+// The times the mouse events carry. Each click starts more than a double-click interval after
+// the one before (however fast the test runs), so only DoubleClick makes a double click.
+inline uint32_t NextClickTime()
+{
+    static QElapsedTimer clock;
+    static uint32_t last = 0;
+    if (!clock.isValid()) clock.start();
+    const auto gap = static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
+    last = std::max(last + gap, static_cast<uint32_t>(clock.elapsed()));
+    return last;
+}
+
+// Lets the program take what was sent; a modal loop the input opens runs inside this call,
+// as it would inside the event loop.
+inline void Deliver()
+{
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+inline void Mouse(uint32_t message, QPoint global, uint32_t time)
+{
+    TJournalEvent e;
+    e.message = message;
+    e.paramL = static_cast<uint32_t>(global.x());
+    e.paramH = static_cast<uint32_t>(global.y());
+    e.time = time;
+    Sender().Send(e);
+}
+
+// The window under the point, made the active window on a press as a window manager does
+// (not while a modal window blocks it); a test failure when nothing of the program is there.
+inline bool PressWindowAt(QPoint global)
+{
+    TWindowStack::Instance();
+    QWindow* window = TInputSender::WindowAt(global);
+    if (!window) {
+        ADD_FAILURE() << "no window of the program at (" << global.x() << ", " << global.y() << ")";
+        return false;
+    }
+    if (window != QGuiApplication::focusWindow() && window->type() != Qt::Popup &&
+        !QGuiApplicationPrivate::instance()->isWindowBlocked(window))
+        window->requestActivate();
+    return true;
+}
+
+inline void Key(uint8_t vk, bool down)
+{
+    TJournalEvent e;
+    e.message = down ? InputMessages::WM_KEYDOWN : InputMessages::WM_KEYUP;
+    e.paramL = vk;
+    e.paramH = 1;
+    Sender().Send(e);
+}
+
+inline void WithModifiers(Qt::KeyboardModifiers mods, bool down)
+{
+    const std::pair<Qt::KeyboardModifier, uint8_t> keys[] = {
+        {Qt::ShiftModifier, VK_SHIFT}, {Qt::ControlModifier, VK_CONTROL}, {Qt::AltModifier, VK_MENU}};
+    for (const auto& [m, vk] : keys)
+        if (mods & m) Key(vk, down);
+}
+
+}  // namespace userinput_detail
+
+// A click at this point of the screen, on whatever window is there (with these keys held).
+inline void ClickAt(QPoint global, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    using namespace userinput_detail;
+    using namespace InputMessages;
+    if (!PressWindowAt(global)) return;
+    const uint32_t t = NextClickTime();
+    const bool right = button == Qt::RightButton;
+    WithModifiers(mods, true);
+    Mouse(right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, global, t);
+    Mouse(right ? WM_RBUTTONUP : WM_LBUTTONUP, global, t + 1);
+    WithModifiers(mods, false);
+    Deliver();
+}
+
 // A left click in the middle of w (or at `at`, in w's coordinates). As with a real pointer,
-// the click lands on the innermost child under that point (an arrow of a spin button, say).
+// the click lands on the innermost child under that point (an arrow of a spin button, say),
+// and on a window that covers w there.
 inline void Click(QWidget* w, QPoint at = QPoint(-1, -1))
 {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible()) << "clicked a hidden " << w->objectName().toStdString();
     if (at == QPoint(-1, -1)) at = w->rect().center();
-    if (QWidget* child = w->childAt(at)) {
-        at = child->mapFrom(w, at);
-        w = child;
-    }
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    ClickAt(w->mapToGlobal(at));
+}
+
+// A click with another button or with keys held (Ctrl to add to a selection, say).
+inline void ClickWith(QWidget* w, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at = QPoint(-1, -1))
+{
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible()) << "clicked a hidden " << w->objectName().toStdString();
+    ASSERT_TRUE(button == Qt::LeftButton || button == Qt::RightButton);
+    if (at == QPoint(-1, -1)) at = w->rect().center();
+    ClickAt(w->mapToGlobal(at), button, mods);
 }
 
 // The upper or lower arrow of a pair of spin arrows.
@@ -45,14 +214,67 @@ inline void ClickArrow(QWidget* spin, bool up)
     Click(spin, QPoint(spin->width() / 2, up ? spin->height() / 4 : spin->height() * 3 / 4));
 }
 
-// What a mouse sends for a double click: press, release, the double click (in place of the
-// second press) and its release. QTest's double click alone lacks the first press, which
-// item views need to know what was double-clicked.
+// Two clicks in quick succession at one place: the window system makes the second press a
+// double click.
 inline void DoubleClick(QWidget* w, QPoint at)
 {
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+    using namespace userinput_detail;
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible()) << "double-clicked a hidden " << w->objectName().toStdString();
+    const QPoint global = w->mapToGlobal(at);
+    if (!PressWindowAt(global)) return;
+    const uint32_t t = NextClickTime();
+    Mouse(InputMessages::WM_LBUTTONDOWN, global, t);
+    Mouse(InputMessages::WM_LBUTTONUP, global, t + 1);
+    Mouse(InputMessages::WM_LBUTTONDOWN, global, t + 2);
+    Mouse(InputMessages::WM_LBUTTONUP, global, t + 3);
+    Deliver();
+}
+
+// The mouse wheel turned by `delta` (120 a notch, positive away from the user) over w.
+inline void Wheel(QWidget* w, int delta, QPoint at = QPoint(-1, -1))
+{
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    if (at == QPoint(-1, -1)) at = w->rect().center();
+    const QPoint global = w->mapToGlobal(at);
+    TWindowStack::Instance();
+    QWindow* window = TInputSender::WindowAt(global);
+    ASSERT_NE(window, nullptr) << "no window of the program under the wheel";
+    QWindowSystemInterface::handleWheelEvent(window, QPointF(window->mapFromGlobal(global)), QPointF(global), QPoint(),
+                                             QPoint(0, delta));
+    userinput_detail::Deliver();
+}
+
+// A key pressed and released on the keyboard (with these modifiers held), for the window
+// that has the focus.
+inline void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    using namespace userinput_detail;
+    const uint8_t vk = VirtualKeyOf(key, mods & Qt::KeypadModifier);
+    ASSERT_NE(vk, 0) << "no key " << key << " on the keyboard";
+    WithModifiers(mods, true);
+    Key(vk, true);
+    Key(vk, false);
+    WithModifiers(mods, false);
+    Deliver();
+}
+
+// Text typed on the keyboard (a US layout), for the window that has the focus.
+inline void TypeKeys(const QString& text)
+{
+    using namespace userinput_detail;
+    for (const QChar c : text) {
+        const uint8_t vk = VirtualKeyOf(c.toUpper().unicode(), Qt::NoModifier);
+        const bool plain = vk && QtKeyOf(vk, Qt::NoModifier).text == QString(c);
+        const bool shifted = vk && QtKeyOf(vk, Qt::ShiftModifier).text == QString(c);
+        ASSERT_TRUE(plain || shifted) << "no key types " << QString(c).toStdString();
+        if (!plain) Key(VK_SHIFT, true);
+        Key(vk, true);
+        Key(vk, false);
+        if (!plain) Key(VK_SHIFT, false);
+    }
+    Deliver();
 }
 
 // A click on the list item shown with exactly this text (scrolled into view first, as a user
@@ -97,10 +319,9 @@ inline QAbstractButton* ButtonIn(QWidget* box, const QString& caption)
 
 // A radio button or check box takes a click only on its mark or caption, not on the empty
 // rest of its width: the click lands in the middle of what the user sees.
-inline void ClickButton(QWidget* box, const QString& caption)
+inline void ClickButton(QAbstractButton* b)
 {
-    QAbstractButton* b = ButtonIn(box, caption);
-    if (!b) return;
+    ASSERT_NE(b, nullptr);
     QPoint at = b->rect().center();
     if (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)) {
         const int text = b->fontMetrics().horizontalAdvance(WithoutAccel(b->text()));
@@ -109,29 +330,20 @@ inline void ClickButton(QWidget* box, const QString& caption)
     Click(b, at);
 }
 
-inline void ClickTab(QTabBar* bar, int index) { Click(bar, bar->tabRect(index).center()); }
-
-// Keys typed into w, one per character. A character beyond ASCII comes as a keyboard laid out
-// for it sends it: a key press carrying the character as its text.
-inline void TypeKeys(QWidget* w, const QString& keys)
+inline void ClickButton(QWidget* box, const QString& caption)
 {
-    for (const QChar ch : keys) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(w, ch.toLatin1());
-        } else {
-            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
-    }
+    if (QAbstractButton* b = ButtonIn(box, caption)) ClickButton(b);
 }
+
+inline void ClickTab(QTabBar* bar, int index) { Click(bar, bar->tabRect(index).center()); }
 
 // Typed into w as a user replaces a field: a click into it, Home, Shift+End, then the keys.
 inline void TypeInto(QWidget* w, const QString& keys)
 {
     Click(w);
-    QTest::keyClick(w, Qt::Key_Home);
-    QTest::keyClick(w, Qt::Key_End, Qt::ShiftModifier);
-    TypeKeys(w, keys);
+    PressKey(Qt::Key_Home);
+    PressKey(Qt::Key_End, Qt::ShiftModifier);
+    TypeKeys(keys);
 }
 
 // Chooses an entry of a drop-down list by typing the start of its text into it, as a user
@@ -140,15 +352,18 @@ inline void TypeChoice(QComboBox* combo, const QString& start)
 {
     Click(combo);
     // The click opened the list; Escape closes it again without choosing.
-    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
-    QTest::keyClicks(combo, start);
+    if (QApplication::activePopupWidget()) PressKey(Qt::Key_Escape);
+    TypeKeys(start);
 }
 
-// The window's close box (the window manager sends a close event).
+// The window's close box: the window system asks the window to close (and refuses while a
+// modal window blocks it).
 inline void CloseBox(QWidget* window)
 {
-    QCloseEvent e;
-    QApplication::sendEvent(window, &e);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->windowHandle(), nullptr) << "the window was never shown";
+    QWindowSystemInterface::handleCloseEvent(window->windowHandle());
+    userinput_detail::Deliver();
 }
 
 }  // namespace mwtest

@@ -30,6 +30,7 @@
 #include "support/UserInput.h"
 
 #include <QScrollBar>
+#include <QTest>
 
 #include <cmath>
 #include <functional>
@@ -212,7 +213,7 @@ protected:
                 Click(d.otherMake ? p1->RadioButton6 : p1->RadioButton2);  // UHF medium/high power
                 Click(p1->RadioButton5);  // elliptical
                 Click(p1->FSpinEdit1);
-                for (int i = 0; i < d.percent; ++i) QTest::keyClick(p1->FSpinEdit1, Qt::Key_Up);
+                for (int i = 0; i < d.percent; ++i) PressKey(Qt::Key_Up);
                 EXPECT_EQ(p1->FSpinEdit1->text().toStdString(), std::to_string(d.percent) + ".0");
                 Click(w.BitBtnNext);
 
@@ -354,9 +355,9 @@ TEST_F(DesignByInput, NoPowerShowsNoLevelOnThePageOrTheSummary)
         auto* p = Page<Tfrm5>(w, 5);
         ASSERT_NE(p, nullptr);
         Click(p->NumEdit4);
-        QTest::keyClick(p->NumEdit4, Qt::Key_Home);
-        QTest::keyClick(p->NumEdit4, Qt::Key_End, Qt::ShiftModifier);
-        QTest::keyClick(p->NumEdit4, Qt::Key_Backspace);
+        PressKey(Qt::Key_Home);
+        PressKey(Qt::Key_End, Qt::ShiftModifier);
+        PressKey(Qt::Key_Backspace);
         EXPECT_EQ(p->NumEdit4->Text(), "0.00");
         for (TNuvNumericEdit* e : {p->NumEdit5, p->NumEdit9, p->NumEdit15, p->NumEdit16})
             EXPECT_EQ(e->Text(), "---") << e->objectName().toStdString();
@@ -667,7 +668,7 @@ TEST_F(DesignByInput, VerticalShareAndBeamTiltTakeNoTyping)
         ASSERT_NE(p, nullptr);
         const QString share = p->FSpinEdit1->text();
         TypeInto(p->FSpinEdit1, "45");
-        QTest::keyClick(p->FSpinEdit1, Qt::Key_Backspace);
+        PressKey(Qt::Key_Backspace);
         EXPECT_EQ(p->FSpinEdit1->text(), share);
         EXPECT_EQ(Ant().VerticalPercent, 30);
     });
@@ -676,7 +677,7 @@ TEST_F(DesignByInput, VerticalShareAndBeamTiltTakeNoTyping)
         ASSERT_NE(p, nullptr);
         const std::string tilt = p->NumEdit1->Text();
         TypeInto(p->NumEdit1, "2");
-        QTest::keyClick(p->NumEdit1, Qt::Key_Backspace);
+        PressKey(Qt::Key_Backspace);
         EXPECT_EQ(p->NumEdit1->Text(), tilt);
     });
 }

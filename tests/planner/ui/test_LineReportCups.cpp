@@ -1,8 +1,7 @@
 // The line report printed from its viewer through a real print queue of a private CUPS
 // scheduler (started by the ctest set-up test); the printed PDF is read back with pdftotext.
-// Mouse input goes through the window system, which refuses it to a window a modal window
-// blocks, as a desktop does.
-#define QTEST_QPA_MOUSE_HANDLING
+// Input goes through the window system, which refuses it to a window a modal window blocks,
+// as a desktop does.
 #include "ModalScript.h"
 #include "planner/ui/Main.h"
 #include "planner/ui/Rprtfrm.h"
@@ -31,7 +30,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 
@@ -75,7 +73,7 @@ TEST(LineReportCups, PrintsTheTableFromTheViewer)
     ASSERT_NE(viewer, nullptr);
 
     QWidget* print = viewer->Form().sendprinter;
-    QTest::mouseClick(print, Qt::RightButton, {}, print->rect().center());  // all pages, no dialog
+    ClickWith(print, Qt::RightButton, Qt::NoModifier);  // all pages, no dialog
     const std::string out = cups + "/out/print.pdf";
     ASSERT_GT(WaitForJob(server, out), 0u) << "the queue wrote nothing";
     ASSERT_EQ(PdfPageCount(out), 1);
@@ -190,7 +188,7 @@ TEST(LineReportCups, TheViewerOpenedInsideTheWizardAnswersAndPrintsThroughPrinte
         // Afterwards the mouse still works, and the close box closes the viewer.
         Click(viewer->Form().LastPage);
         EXPECT_EQ(preview->CurrentPage(), preview->PageCount()) << "a click after printing";
-        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(viewer->windowHandle());
+        CloseBox(viewer);
         EXPECT_TRUE(Eventually([&] { return viewer.isNull(); })) << "the close box";
         Click(w.BitBtnNext);
     });

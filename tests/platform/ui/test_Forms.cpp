@@ -2,6 +2,7 @@
 #include "platform/runtime/SysUtils.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Forms.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -50,12 +51,6 @@ void Later(TForm& f, std::vector<std::function<void()>> steps)
     RunStep(&f, std::make_shared<std::vector<std::function<void()>>>(std::move(steps)), 0);
 }
 
-void Key(QWidget* w, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-}
-
 }  // namespace
 
 TEST(Forms, ModalResultEndsTheLoop)
@@ -67,12 +62,12 @@ TEST(Forms, ModalResultEndsTheLoop)
     };
     const Case cases[] = {
         {"SetModalResult", [](TTestForm& f) { f.SetModalResult(mrRetry); }, mrRetry},
-        {"OK button", [](TTestForm& f) { f.ok->click(); }, mrOk},
-        {"Cancel button", [](TTestForm& f) { f.cancel->click(); }, mrCancel},
+        {"OK button", [](TTestForm& f) { mwtest::Click(f.ok); }, mrOk},
+        {"Cancel button", [](TTestForm& f) { mwtest::Click(f.cancel); }, mrCancel},
         {"Close", [](TTestForm& f) { f.Close(); }, mrCancel},
-        {"close box", [](TTestForm& f) { f.close(); }, mrCancel},
-        {"Enter presses the default button", [](TTestForm& f) { Key(&f, Qt::Key_Return); }, mrOk},
-        {"Escape presses the cancel button", [](TTestForm& f) { Key(&f, Qt::Key_Escape); }, mrCancel},
+        {"close box", [](TTestForm& f) { mwtest::CloseBox(&f); }, mrCancel},
+        {"Enter presses the default button", [](TTestForm&) { mwtest::PressKey(Qt::Key_Return); }, mrOk},
+        {"Escape presses the cancel button", [](TTestForm&) { mwtest::PressKey(Qt::Key_Escape); }, mrCancel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,7 +124,7 @@ TEST(Forms, HandlerExceptionGoesToTheErrorBoxAndTheLoopGoesOn)
     TTestForm f;
     f.ok->OnClick = [](QObject*) { throw EConvertError("catalog row is damaged"); };
     f.ok->SetModalResult(mrNone);
-    Later(f, {[&] { f.ok->click(); }, [&] { f.SetModalResult(mrYes); }});
+    Later(f, {[&] { mwtest::Click(f.ok); }, [&] { f.SetModalResult(mrYes); }});
     EXPECT_EQ(f.ShowModal(), mrYes);
     ASSERT_EQ(ui.services.Shown().size(), 1u);
     EXPECT_EQ(ui.services.Shown()[0].Flags, MB_OK | MB_ICONSTOP);
@@ -258,21 +253,23 @@ TEST(Forms, NewWindowsOpenCentredOverTheMainWindow)
 
 namespace {
 
-// A window with one button that counts its clicks.
+// A window with one button that counts its clicks, at a place of the screen (given from the
+// top left of the room there) where no other window of these tests covers its button.
 struct TCountingWindow {
-    TCountingWindow()
+    explicit TCountingWindow(QPoint place)
     {
         window = std::make_unique<QWidget>(nullptr, Qt::Window);
         button = new QPushButton("Count", window.get());
         button->setGeometry(10, 10, 100, 30);
         QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
         window->resize(300, 200);
+        window->move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + place);
     }
-    // A click as the window system delivers it: refused while a modal window blocks this one.
+    // A user's click on the button: refused while a modal window blocks this one.
     int Click()
     {
         const int before = clicks;
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        mwtest::Click(button);
         return clicks - before;
     }
     std::unique_ptr<QWidget> window;
@@ -287,7 +284,8 @@ struct TCountingWindow {
 // When the loop ends everything answers again.
 TEST(Forms, AWindowShownDuringAModalLoopAnswersInput)
 {
-    TCountingWindow before, after, during;
+    // The modal forms open in the middle of the screen, clear of these.
+    TCountingWindow before({0, 0}), after({0, 0}), during({0, 380});
     before.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(before.window.get()));
     ASSERT_EQ(before.Click(), 1);
@@ -322,4 +320,27 @@ TEST(Forms, AWindowShownDuringAModalLoopAnswersInput)
     EXPECT_EQ(outer.ShowModal(), mrOk);
     for (TCountingWindow* w : {&before, &after, &during}) EXPECT_EQ(w->Click(), 1);
     EXPECT_EQ(after.window->windowHandle()->transientParent(), nullptr) << "its own owner again";
+}
+
+// The window system refuses a click on a window that a modal dialog blocks; once the dialog
+// is closed, the same click goes through.
+TEST(Forms, AClickOnAWindowThatAModalDialogBlocksDoesNothing)
+{
+    TCountingWindow main({0, 0});
+    main.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.window.get()));
+    TTestForm dialog;
+    dialog.move(main.window->frameGeometry().bottomRight());
+    int whileBlocked = -1;
+    Later(dialog, {
+        [&] {
+            const QRect button(main.button->mapToGlobal(QPoint(0, 0)), main.button->size());
+            ASSERT_FALSE(dialog.frameGeometry().intersects(button)) << "the dialog covers the button";
+            whileBlocked = main.Click();
+        },
+        [&] { mwtest::Click(dialog.ok); },
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(whileBlocked, 0) << "a click on the blocked window";
+    EXPECT_EQ(main.Click(), 1) << "the same click once the dialog is closed";
 }

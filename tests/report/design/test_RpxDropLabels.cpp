@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -35,9 +36,9 @@ void Choose(QComboBox* combo, const QString& text)
     Click(combo);
     QAbstractItemView* view = combo->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < row; ++i) QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
+    PressKey(Qt::Key_Home);
+    for (int i = 0; i < row; ++i) PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }));
     ASSERT_EQ(combo->currentText(), text);
 }
@@ -46,7 +47,7 @@ void Choose(QComboBox* combo, const QString& text)
 void ClickRadio(QRadioButton* b)
 {
     ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(8, b->height() / 2));
+    Click(b, QPoint(8, b->height() / 2));
 }
 
 // Where a label is: band name, left, top, width.
@@ -92,8 +93,8 @@ protected:
         for (const std::string& n : names) {
             const auto found = list->findItems(QString::fromStdString(n), Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << n;
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
-                              list->visualItemRect(found.front()).center());
+            ClickWith(list->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
+                      list->visualItemRect(found.front()).center());
             first = false;
         }
         ASSERT_EQ(tool->SelectedRows().size(), names.size());
@@ -447,7 +448,7 @@ TEST_F(DropTest, CaptionTexts)
     QListWidget* list = tool->RpxVariableList();
     ASSERT_EQ(list->count(), 2);
     ClickItem(list, "Loss");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(1)).center());
+    ClickWith(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(1)).center());
     ASSERT_EQ(tool->SelectedRows(), (std::set<int>{0, 1}));
     Choose(tool->TextBand(), "Page Header");
     tool->DropOnBand(*page.Detail, 0, 0);
@@ -455,7 +456,7 @@ TEST_F(DropTest, CaptionTexts)
     EXPECT_EQ(Where("dbLossCaption").width, CaptionWidth("Line loss"));
     EXPECT_EQ(LabelNamed<TDaxTextLabel>("dbPartCaption")->Caption, "Part");
     // A control-click on a selected row takes it out of the selection.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(0)).center());
+    ClickWith(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(0)).center());
     EXPECT_EQ(tool->SelectedRows(), (std::set<int>{1}));
 }
 
@@ -489,16 +490,14 @@ TEST_F(DropTest, MenuStaysOnTopAndHides)
         QTimer::singleShot(0, [&picked, downs] {
             QWidget* menu = QApplication::activePopupWidget();
             if (!menu) return;   // no menu: the picked check below fails
-            for (int i = 0; i <= downs; ++i) QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
+            for (int i = 0; i <= downs; ++i) PressKey(Qt::Key_Down);
+            PressKey(Qt::Key_Return);
             picked = true;
         });
-        // A right click in the left margin of the tool, where no control lies: what the window
-        // system sends for it.
+        // A right click in the left margin of the tool, where no control lies.
         const QPoint margin(1, tool->height() / 2);
         ASSERT_EQ(tool->childAt(margin), nullptr);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, margin, tool->mapToGlobal(margin));
-        QApplication::sendEvent(tool.get(), &click);
+        ClickWith(tool.get(), Qt::RightButton, Qt::NoModifier, margin);
         ASSERT_TRUE(QTest::qWaitFor([&] { return picked; }));
     };
     pickFromMenu(0);
