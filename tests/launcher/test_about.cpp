@@ -8,6 +8,7 @@
 #include "support/WaitFor.h"
 #include "ui_Usplash.h"
 #include "ui_about.h"
+#include "support/UserInput.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -69,7 +70,7 @@ TEST(About, OkHidesTheCreditsAgain)
     about.FormKeyUp(Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(about.ui->pnlEaster->isVisible());
     EXPECT_EQ(about.Typed(), "");
-    about.ui->BitBtn1->click();
+    mwtest::Click(about.ui->BitBtn1);
     EXPECT_FALSE(about.ui->pnlEaster->isVisible());
     EXPECT_FALSE(about.isVisible());
 }

@@ -170,6 +170,21 @@ inline void WithModifiers(Qt::KeyboardModifiers mods, bool down)
         if (mods & m) Key(vk, down);
 }
 
+inline QString WithoutAccel(QString s) { return s.remove('&'); }
+
+// The middle of what the user sees of w. A radio button or check box takes a click only on its
+// mark or caption, not on the empty rest of its width: there, past the mark, mid-caption.
+inline QPoint WhereToClick(QWidget* w)
+{
+    QPoint at = w->rect().center();
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (b && (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b))) {
+        const int text = b->fontMetrics().horizontalAdvance(WithoutAccel(b->text()));
+        at.setX(std::min(at.x(), b->height() + 4 + text / 2));
+    }
+    return at;
+}
+
 }  // namespace userinput_detail
 
 // A click at this point of the screen, on whatever window is there (with these keys held).
@@ -194,7 +209,7 @@ inline void Click(QWidget* w, QPoint at = QPoint(-1, -1))
 {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible()) << "clicked a hidden " << w->objectName().toStdString();
-    if (at == QPoint(-1, -1)) at = w->rect().center();
+    if (at == QPoint(-1, -1)) at = userinput_detail::WhereToClick(w);
     ClickAt(w->mapToGlobal(at));
 }
 
@@ -306,7 +321,7 @@ inline void DoubleClickCell(QTableWidget* grid, int row, int col)
     DoubleClick(grid->viewport(), grid->visualItemRect(grid->item(row, col)).center());
 }
 
-inline QString WithoutAccel(QString s) { return s.remove('&'); }
+using userinput_detail::WithoutAccel;
 
 // The button inside `box` (a radio group, say) whose caption reads `caption`.
 inline QAbstractButton* ButtonIn(QWidget* box, const QString& caption)
@@ -317,18 +332,7 @@ inline QAbstractButton* ButtonIn(QWidget* box, const QString& caption)
     return nullptr;
 }
 
-// A radio button or check box takes a click only on its mark or caption, not on the empty
-// rest of its width: the click lands in the middle of what the user sees.
-inline void ClickButton(QAbstractButton* b)
-{
-    ASSERT_NE(b, nullptr);
-    QPoint at = b->rect().center();
-    if (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)) {
-        const int text = b->fontMetrics().horizontalAdvance(WithoutAccel(b->text()));
-        at.setX(std::min(at.x(), b->height() + 4 + text / 2));  // past the mark, mid-caption
-    }
-    Click(b, at);
-}
+inline void ClickButton(QAbstractButton* b) { Click(b); }
 
 inline void ClickButton(QWidget* box, const QString& caption)
 {

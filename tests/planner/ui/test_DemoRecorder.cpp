@@ -20,6 +20,7 @@
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit1.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>
@@ -263,7 +264,7 @@ TEST_F(DemoRecorder, APlayedClickWaitsForTheDialogItWasRecordedOn)
     script.Step("the playback", [&] {
         Recorder().PlayMacro();
         // The dialog opens a while after the click was due.
-        QTimer::singleShot(800, FrmMain, [] { FrmMain->BitBtnStart->click(); });
+        QTimer::singleShot(800, FrmMain, [] { mwtest::Click(FrmMain->BitBtnStart); });
         return true;
     });
     script.Step("the wizard after the played OK", [&] {

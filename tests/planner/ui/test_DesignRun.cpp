@@ -16,6 +16,7 @@
 #include "planner/ui/unit2.h"
 #include "planner/ui/unit4.h"
 #include "planner/ui/unit5.h"
+#include "support/UserInput.h"
 
 #include <QKeyEvent>
 
@@ -99,7 +100,7 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
         WhenModal<TfrmSysInfo>([&](TfrmSysInfo& site) {
             site.CoName->SetText("Belvor Broadcast");
             site.edAuthor->SetText("A. Planner");
-            site.BitBtn1->click();
+            mwtest::Click(site.BitBtn1);
             WhenModal<TfrmWizard>([&](TfrmWizard& w) {
                 // Page 1: channel, service, family, polarization.
                 auto* p1 = dynamic_cast<Tfrm1*>(w.nb->GetPageForm(1));
@@ -109,22 +110,22 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
                 p1->RadioGroup2->SetItemIndex(d.standard);
                 TRadioButton* families[] = {p1->RadioButton0, p1->RadioButton1, p1->RadioButton2, p1->RadioButton3,
                                             p1->RadioButton6};
-                families[d.familyButton]->click();
+                mwtest::Click(families[d.familyButton]);
                 if (d.elliptical) {
-                    p1->RadioButton5->click();
+                    mwtest::Click(p1->RadioButton5);
                     p1->FSpinEdit1->SetValue(static_cast<float>(d.percent));
                 }
                 ASSERT_EQ(Ant().VerticalPercent, d.percent);
                 // Page 2: the user looks at the vertical pattern too; page 3 as it comes.
-                w.BitBtnNext->click();
+                mwtest::Click(w.BitBtnNext);
                 if (d.elliptical && d.familyButton != 4) {
                     auto* p2 = dynamic_cast<Tfrm2*>(w.nb->GetPageForm(2));
                     ASSERT_NE(p2, nullptr);
                     p2->TabSet1->setCurrentIndex(1);
                     ASSERT_TRUE(ShowVerticalPattern);
                 }
-                w.BitBtnNext->click();
-                w.BitBtnNext->click();
+                mwtest::Click(w.BitBtnNext);
+                mwtest::Click(w.BitBtnNext);
                 ASSERT_EQ(w.nb->GetPageIndex(), 4);
                 auto* p4 = dynamic_cast<Tfrm4*>(w.nb->GetPageForm(4));
                 ASSERT_NE(p4, nullptr);
@@ -170,7 +171,7 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
                 EXPECT_FLOAT_EQ(TLine().DTVRating, static_cast<float>(lineRow.AverageRating));
 
                 // Page 5: a TPO typed, the checks, the ratio spin.
-                w.BitBtnNext->click();
+                mwtest::Click(w.BitBtnNext);
                 ASSERT_EQ(w.nb->GetPageIndex(), 5);
                 auto* p5 = dynamic_cast<Tfrm5*>(w.nb->GetPageForm(5));
                 ASSERT_NE(p5, nullptr);
@@ -206,11 +207,11 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
                 EXPECT_EQ(p5->lblAntennaType->Caption(), Ant().PartNumber);
                 EXPECT_EQ(p5->lblLine->Caption(), GetDelimitedField(0, LoadStr(lineId), '|'));
                 ASSERT_EQ(w.BitBtnNext->Caption(), "&Finish");
-                w.BitBtnNext->click();
+                mwtest::Click(w.BitBtnNext);
                 finished = true;
             });
         });
-        frm->sbNew->click();
+        mwtest::Click(frm->sbNew);
         ASSERT_TRUE(finished);
         EXPECT_TRUE(frm->sb5->isEnabled()) << "a finished design enables its steps";
 

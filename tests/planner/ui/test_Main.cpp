@@ -235,7 +235,7 @@ TEST_F(MainWindow, NewDesignResetsAndEnablesStepsOnlyAfterTheWizard)
         CustomLine.MaxPower = 1;
         AzimuthSaveFolder = ElevationSaveFolder = "/elsewhere/";
 
-        frm->sbNew->click();
+        mwtest::Click(frm->sbNew);
 
         EXPECT_EQ(Ant().HRotation, c.reset ? 0 : 40);
         EXPECT_EQ(Ant().VRotation, c.reset ? 0 : 90);
@@ -262,23 +262,23 @@ TEST_F(MainWindow, NewDesignResetsAndEnablesStepsOnlyAfterTheWizard)
 TEST_F(MainWindow, StepButtonsAndLineUtility)
 {
     LinkDesign(mrOk, mrOk);
-    frm->sbNew->click();
+    mwtest::Click(frm->sbNew);
     ASSERT_TRUE(StepsEnabled());
     ranges.clear();
     wizardPages.clear();
 
-    frm->sb3->click();
+    mwtest::Click(frm->sb3);
     frm->lbl2->OnClick(frm->lbl2);  // the label does what its button does
     // A step that is cancelled changes nothing either.
     LinkDesign(mrOk, mrCancel);
-    frm->sb5->click();
+    mwtest::Click(frm->sb5);
     EXPECT_TRUE(StepsEnabled());
     EXPECT_FALSE(LineUtilityMode);
 
     utilityModes.clear();
-    frm->sbForm4->click();
+    mwtest::Click(frm->sbForm4);
     EXPECT_FALSE(LineUtilityMode);  // the line utility's mode lasts while it runs
-    frm->sb4->click();  // then step 4 is the design's own page again
+    mwtest::Click(frm->sb4);  // then step 4 is the design's own page again
     EXPECT_FALSE(LineUtilityMode);
     EXPECT_EQ(utilityModes, (std::vector<bool>{true, false}));
     EXPECT_EQ(wizardPages, (std::vector<int>{3, 2, 5, 4, 4}));
@@ -417,28 +417,28 @@ TEST_F(MainWindow, MacroCommandsConsultTheFileDialog)
     const std::string macros = ProgramFolder + "Macros";
 
     ui.ExpectSaveCancel();
-    frm->MacroRecord->click();
+    mwtest::Click(frm->MacroRecord);
     EXPECT_TRUE(rec.log.empty());  // Cancel records nothing
 
     ui.ExpectSave(macros + "/tour");
-    frm->MacroRecord->click();
+    mwtest::Click(frm->MacroRecord);
     EXPECT_EQ(rec.log, (std::vector<std::string>{"name " + macros + "/tour.mcr", "record"}));
     rec.log.clear();
 
     ui.ExpectSaveCancel();  // the last name is not recorded over
-    frm->MacroRecord->click();
+    mwtest::Click(frm->MacroRecord);
     ui.ExpectOpenCancel();
-    frm->MacroPlay->click();
+    mwtest::Click(frm->MacroPlay);
     EXPECT_TRUE(rec.log.empty());
     EXPECT_EQ(DemoFileName, "");
 
     MacroPlaySpeed = 7;
     ui.ExpectOpen(macros + "/TOUR.MCR");
-    frm->MacroPlay->click();
+    mwtest::Click(frm->MacroPlay);
     EXPECT_EQ(DemoFileName, macros + "/TOUR.MCR");
     EXPECT_EQ(rec.log, (std::vector<std::string>{"name " + macros + "/TOUR.MCR", "speed 7", "play"}));
     rec.log.clear();
-    frm->MacroStop->click();
+    mwtest::Click(frm->MacroStop);
     EXPECT_EQ(rec.log, std::vector<std::string>{"stop"});
 
     for (const auto& shown : ui.Shown()) {
@@ -479,7 +479,7 @@ TEST_F(MainWindow, ExceptionInACommandReachesTheErrorBoxAndFreesItsWindows)
     links.CreateWizard = [](int) -> std::unique_ptr<TForm> { throw EConvertError("'x' is not a valid integer value"); };
     frm->Link(links);
     ui.ExpectMessage(IDOK, "is not a valid integer value");
-    frm->BitBtnStart->click();
+    mwtest::Click(frm->BitBtnStart);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(made[0].isNull());
     EXPECT_FALSE(StepsEnabled());
@@ -512,7 +512,7 @@ TEST_F(MainWindow, GrabShowsTheWholeWindow)
     ASSERT_TRUE(dir.isValid());
     for (bool tutorial : {false, true}) {
         SCOPED_TRACE(tutorial);
-        if (tutorial) frm->SpeedButton1->click();
+        if (tutorial) mwtest::Click(frm->SpeedButton1);
         const QImage img = frm->grab().toImage();
         const QString file = dir.filePath(tutorial ? "tutorial.png" : "main.png");
         ASSERT_TRUE(img.save(file));
@@ -537,7 +537,7 @@ TEST_F(MainWindow, StepLabelsAreLinksToTheirSteps)
         EXPECT_TRUE(static_cast<bool>(l->OnClick)) << l->objectName().toStdString();
     }
     LinkDesign(mrOk, mrOk);
-    frm->sbNew->click();
+    mwtest::Click(frm->sbNew);
     ASSERT_TRUE(StepsEnabled());
     wizardPages.clear();
     for (TLabel* l : {frm->lbl1, frm->lbl2, frm->lbl3, frm->lbl4, frm->lbl5}) {

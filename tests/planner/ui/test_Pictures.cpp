@@ -3,8 +3,10 @@
 #include "planner/resources/glyphs/AntennaPictures.h"
 #include "planner/resources/glyphs/Pictures.h"
 #include "planner/ui/Main.h"
+#include "support/UserInput.h"
 
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,8 @@ TEST(PlannerPictures, WindowsShowTheCompiledInPictures)
     TFrmMain main;
     EXPECT_EQ(main.GIFImage1->FrameCount(), 4);
     EXPECT_EQ(main.BeamTilt->FrameCount(), 4);
-    main.SpeedButton1->click();  // the presenter's photo is read when the tutorial opens
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    mwtest::Click(main.SpeedButton1);  // the presenter's photo is read when the tutorial opens
     EXPECT_FALSE(main.Image5->pixmap().isNull());
 }

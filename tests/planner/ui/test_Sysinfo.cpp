@@ -6,6 +6,7 @@
 #include "planner/ui/Sysinfo.h"
 #include "planner/ui/frmPrinterOption.h"
 #include "planner/ui/unit8.h"
+#include "support/UserInput.h"
 
 #include <QDate>
 
@@ -72,14 +73,14 @@ TEST_F(Dialogs, SiteDialogStoresTheTitleBlockOnNextOnly)
         if (c.act == CancelNoThenNext) ui.ExpectMessage(mrNo, kCancelQuestion);
         WhenModal<TfrmSysInfo>([&c](TfrmSysInfo& f) {
             switch (c.act) {
-            case Next: f.BitBtn1->click(); break;
-            case CancelYes: f.BitBtn2->click(); break;
+            case Next: mwtest::Click(f.BitBtn1); break;
+            case CancelYes: mwtest::Click(f.BitBtn2); break;
             case CancelNoThenNext:
-                f.BitBtn2->click();
+                mwtest::Click(f.BitBtn2);
                 EXPECT_EQ(CompanyName, "old") << "nothing is stored while the dialog stays";
-                QTimer::singleShot(0, &f, [&f] { f.BitBtn1->click(); });
+                QTimer::singleShot(0, &f, [&f] { mwtest::Click(f.BitBtn1); });
                 break;
-            case CloseBox: f.close(); break;
+            case CloseBox: mwtest::CloseBox(&f); break;
             }
         });
         EXPECT_EQ(dlg.ShowModal(), c.result);
@@ -125,7 +126,7 @@ TEST_F(Dialogs, ExhibitIdentifierIsLoadedBeforeEachShowing)
                 f.MaskEdit1->clear();
                 f.MaskEdit1->insert(QString::fromStdString(c.typed));  // as typed: the edit's limits apply
             }
-            f.BitBtn1->click();
+            mwtest::Click(f.BitBtn1);
         });
         ShowExhibitIdentifierDialog();
         EXPECT_EQ(ExhibitId, c.after);
@@ -145,7 +146,7 @@ TEST_F(Dialogs, PrinterOptionKeepsTheLastChoice)
         SCOPED_TRACE(choice);
         WhenModal<TPrinterOption>([choice](TPrinterOption& f) {
             if (choice >= 0) f.RadioGroup1->SetItemIndex(choice);
-            f.BitBtn1->click();
+            mwtest::Click(f.BitBtn1);
         });
         EXPECT_EQ(dlg.ShowModal(), mrOk);
         EXPECT_EQ(dlg.RadioGroup1->ItemIndex(), choice >= 0 ? choice : 1) << "the last choice stays";

@@ -9,8 +9,10 @@
 #include "planner/ui/Sysinfo.h"
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit1.h"
+#include "support/UserInput.h"
 
 #include <QImage>
+#include <QTest>
 #include <QKeyEvent>
 #include <QSet>
 #include <QPointer>
@@ -45,6 +47,14 @@ protected:
         WizardLastPage = last;
         auto w = std::make_unique<TfrmWizard>();
         w->nb->ActivatePage(first);
+        return w;
+    }
+    // On the screen, for clicks (a wizard shown modally is made with Make).
+    std::unique_ptr<TfrmWizard> MakeShown(int first, int last)
+    {
+        auto w = Make(first, last);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         return w;
     }
 
@@ -113,14 +123,14 @@ TEST_F(Wizard, NavigatesThePageRange)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto w = Make(c.first, c.last);
+        auto w = MakeShown(c.first, c.last);
         EXPECT_EQ(w->Caption(), "Mastwise");
         EXPECT_EQ(w->nb->GetPageIndex(), c.first);
         EXPECT_EQ(w->BitBtnNext->Caption(), c.startNext);
         EXPECT_EQ(w->BitBtnBack->isEnabled(), c.startBack);
         for (const Step& s : c.steps) {
             SCOPED_TRACE(s.page);
-            (s.act == Step::Next ? w->BitBtnNext : w->BitBtnBack)->click();
+            mwtest::Click((s.act == Step::Next ? w->BitBtnNext : w->BitBtnBack));
             EXPECT_EQ(w->nb->GetPageIndex(), s.page);
             EXPECT_EQ(w->BitBtnNext->Caption(), s.next);
             EXPECT_EQ(w->BitBtnBack->isEnabled(), s.back);
@@ -130,7 +140,7 @@ TEST_F(Wizard, NavigatesThePageRange)
 
 TEST_F(Wizard, PageOneIsMadeOnceAndKeptWhileTheWizardRuns)
 {
-    auto w = Make(1, 5);
+    auto w = MakeShown(1, 5);
     auto* page1 = dynamic_cast<Tfrm1*>(w->nb->GetPageForm(1));
     ASSERT_NE(page1, nullptr);
     EXPECT_TRUE(page1->AutoNBPanel->isVisibleTo(w.get()));
@@ -138,10 +148,10 @@ TEST_F(Wizard, PageOneIsMadeOnceAndKeptWhileTheWizardRuns)
     EXPECT_EQ(page1->USTV->Items().Count(), 68);
     EXPECT_TRUE(Page1Visited);
 
-    w->BitBtnNext->click();
+    mwtest::Click(w->BitBtnNext);
     Sys().Family = 2;  // what a later page might change; page 1 reloads it on arrival
     Sys().SetChannel(9);
-    w->BitBtnBack->click();
+    mwtest::Click(w->BitBtnBack);
     EXPECT_EQ(w->nb->GetPageForm(1), page1);
     EXPECT_EQ(page1->USTV->ItemIndex(), 7);
     EXPECT_TRUE(page1->RadioButton3->Checked());
@@ -184,17 +194,17 @@ TEST_F(Wizard, FinishAndCancelGiveTheModalResult)
         const std::size_t shownBefore = ui.Shown().size();
         WhenModal<TfrmWizard>([&c](TfrmWizard& f) {
             switch (c.act) {
-            case Finish: f.BitBtnNext->click(); break;
-            case CancelYes: f.BitBtnCancel->click(); break;
+            case Finish: mwtest::Click(f.BitBtnNext); break;
+            case CancelYes: mwtest::Click(f.BitBtnCancel); break;
             case CancelNoThenFinish:
-                f.BitBtnCancel->click();
+                mwtest::Click(f.BitBtnCancel);
                 EXPECT_EQ(f.nb->GetPageIndex(), 3) << "No keeps the wizard on its page";
                 QTimer::singleShot(0, &f, [&f] {
                     EXPECT_TRUE(f.isVisible());
-                    f.BitBtnNext->click();
+                    mwtest::Click(f.BitBtnNext);
                 });
                 break;
-            case CloseBox: f.close(); break;
+            case CloseBox: mwtest::CloseBox(&f); break;
             }
         });
         EXPECT_EQ(w->ShowModal(), c.result);
@@ -247,10 +257,10 @@ TEST_F(Wizard, CtrlJShowsThePowerSplit)
 
 TEST_F(Wizard, PrintCommandWaitsForTheExhibits)
 {
-    auto w = Make(1, 8);
+    auto w = MakeShown(1, 8);
     for (int page = 1; page <= 8; ++page) {
         SCOPED_TRACE(page);
-        if (page > 1) w->BitBtnNext->click();
+        if (page > 1) mwtest::Click(w->BitBtnNext);
         ASSERT_EQ(w->nb->GetPageIndex(), page);
         if (page == 6 || page == 7) {
             EXPECT_EQ(w->nb->GetPageForm(page), nullptr) << "no class is registered under its caption";
@@ -367,25 +377,25 @@ TEST_F(DesignRoad, NewDesignThroughTheSiteDialogAndTheWizard)
             site.CoName->SetText("Belvor Broadcast Engineering");
             site.edAuthor->SetText("A. Planner");
             if (!c.siteOk) {
-                site.BitBtn2->click();
+                mwtest::Click(site.BitBtn2);
                 return;
             }
-            site.BitBtn1->click();
+            mwtest::Click(site.BitBtn1);
             WhenModal<TfrmWizard>([&](TfrmWizard& w) {
                 wizardSeen = true;
                 EXPECT_EQ(w.nb->GetPageIndex(), 1);
                 EXPECT_NE(dynamic_cast<Tfrm1*>(w.nb->GetPageForm(1)), nullptr);
                 EXPECT_FALSE(w.BitBtnBack->isEnabled());
                 if (!c.finish) {
-                    w.BitBtnCancel->click();
+                    mwtest::Click(w.BitBtnCancel);
                     return;
                 }
-                for (int i = 0; i < 4; ++i) w.BitBtnNext->click();
+                for (int i = 0; i < 4; ++i) mwtest::Click(w.BitBtnNext);
                 EXPECT_EQ(w.BitBtnNext->Caption(), "&Finish");
-                w.BitBtnNext->click();
+                mwtest::Click(w.BitBtnNext);
             });
         });
-        frm->sbNew->click();
+        mwtest::Click(frm->sbNew);
         EXPECT_EQ(wizardSeen, c.siteOk);
         EXPECT_EQ(StepsEnabled(), c.enabled);
         // Cut at 20; a site dialog cancelled stores nothing.
@@ -421,9 +431,9 @@ TEST_F(DesignRoad, AStepButtonRunsItsPageAloneAndChangesNoSteps)
             EXPECT_FALSE(w.BitBtnBack->isEnabled());
             EXPECT_EQ(w.BitBtnNext->Caption(), "&Finish");
             EXPECT_EQ(w.nb->GetPageForm(1) != nullptr, c.page == 1);
-            w.BitBtnNext->click();
+            mwtest::Click(w.BitBtnNext);
         });
-        c.button->click();
+        mwtest::Click(c.button);
         EXPECT_TRUE(seen);
         EXPECT_FALSE(LineUtilityMode) << "the line utility's mode lasts while it runs";
         EXPECT_EQ(StepsEnabled(), c.steps);
@@ -468,9 +478,9 @@ TEST_F(Wizard, GrabsShowWholeWindows)
         emit f->USTV->activated(c.channel - 2);
         TRadioButton* families[] = {f->RadioButton0, f->RadioButton1, f->RadioButton2, f->RadioButton3,
                                     f->RadioButton6};
-        families[c.family]->click();
+        mwtest::Click(families[c.family]);
         f->RadioGroup1->SetItemIndex(c.mounting);
-        if (c.elliptical) f->RadioButton5->click();
+        if (c.elliptical) mwtest::Click(f->RadioButton5);
         check(*w, c.name);
     }
 }

@@ -2,8 +2,11 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/ui/MainState.h"
 #include "planner/ui/unit1.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 namespace {
 
@@ -78,6 +81,13 @@ protected:
         scope_.reset();
     }
 
+    // On the screen, for the user's clicks.
+    static void ShowOnScreen(Tfrm1& f)
+    {
+        f.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+    }
+
     // The user picks a channel from the list.
     static void PickChannel(Tfrm1& f, int channel)
     {
@@ -122,6 +132,7 @@ TEST_F(Page1, FreshShowingHasTheDefaults)
 {
     Tfrm1 f;
     f.PageShown();
+    ShowOnScreen(f);
     EXPECT_TRUE(Page1Visited);
     EXPECT_EQ(f.USTV->Items()[0], "2 = 54-60 MHz");
     EXPECT_EQ(f.USTV->Items()[67], "69 = 800-806 MHz");
@@ -148,9 +159,10 @@ TEST_F(Page1, ChannelServiceAndFamilyOnAFreshFormAndOnARevisit)
                 {
                     Tfrm1 f;
                     f.PageShown();
+                    ShowOnScreen(f);
                     f.RadioGroup2->SetItemIndex(standard);
                     PickChannel(f, ch.number);
-                    Buttons(f)[r]->click();  // a disabled button takes no click
+                    mwtest::Click(Buttons(f)[r]);  // a disabled button takes no click
                     {
                         SCOPED_TRACE("fresh");
                         Check(f, ch, standard, e);
@@ -189,12 +201,13 @@ TEST_F(Page1, ChannelChangesKeepWhatTheBandAllows)
     };
     Tfrm1 f;
     f.PageShown();
+    ShowOnScreen(f);
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.channel) + " " + kRequestNames[s.request]);
         if (s.channel)
             PickChannel(f, s.channel);
         else
-            Buttons(f)[s.request]->click();
+            mwtest::Click(Buttons(f)[s.request]);
         EXPECT_EQ(Sys().Family, s.family);
         EXPECT_EQ(Sys().GetChannel(), s.channel ? s.channel : Sys().GetChannel());
     }
@@ -204,7 +217,8 @@ TEST_F(Page1, TopMountTakesNoZekAntenna)
 {
     Tfrm1 f;
     f.PageShown();
-    f.RadioButton1->click();
+    ShowOnScreen(f);
+    mwtest::Click(f.RadioButton1);
     ASSERT_EQ(Sys().Family, 0);
     ui.ExpectMessage(IDOK, "UHF low/medium power antennas are not available in top mounted configurations.  Your "
                            "choice of antenna will be changed to UHF medium/high power.");
@@ -228,7 +242,7 @@ TEST_F(Page1, TopMountTakesNoZekAntenna)
     EXPECT_FALSE(f.Image1->isHidden());
 
     // Side mount on a VHF channel enables no Zek antenna either, whatever the family.
-    f.RadioButton6->click();
+    mwtest::Click(f.RadioButton6);
     PickChannel(f, 9);
     f.RadioGroup1->SetItemIndex(0);
     EXPECT_FALSE(f.Image4->isHidden()) << "another maker's picture, top or side";
@@ -242,8 +256,9 @@ TEST_F(Page1, EllipticalPolarization)
 {
     Tfrm1 f;
     f.PageShown();
+    ShowOnScreen(f);
     Ant().VerticalPercent = 30;
-    f.RadioButton5->click();
+    mwtest::Click(f.RadioButton5);
     EXPECT_EQ(Ant().Elliptical, 1);
     EXPECT_FALSE(f.FSpinEdit1->isHidden());
     EXPECT_FALSE(f.Label3->isHidden());
@@ -265,7 +280,7 @@ TEST_F(Page1, EllipticalPolarization)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(kRequestNames[c.request]);
-        Buttons(f)[c.request]->click();
+        mwtest::Click(Buttons(f)[c.request]);
         EXPECT_EQ(f.FSpinEdit1->ReadOnly(), c.readOnly);
         EXPECT_EQ(Ant().VerticalPercent, c.percent);
     }
@@ -281,7 +296,7 @@ TEST_F(Page1, EllipticalPolarization)
         EXPECT_EQ(again.FSpinEdit1->Text(), "99.0");
         EXPECT_EQ(Ant().VerticalPercent, 99);
     }
-    f.RadioButton4->click();
+    mwtest::Click(f.RadioButton4);
     EXPECT_EQ(Ant().Elliptical, 0);
     EXPECT_EQ(Ant().VerticalPercent, 0);
     EXPECT_TRUE(f.FSpinEdit1->isHidden());
@@ -307,8 +322,9 @@ TEST_F(Page1, ServiceSetsTheInputPowerOfTheFamily)
         Page1Visited = false;
         Tfrm1 f;
         f.PageShown();
+        ShowOnScreen(f);
         PickChannel(f, c.channel);
-        Buttons(f)[c.request]->click();
+        mwtest::Click(Buttons(f)[c.request]);
         for (int standard : {1, 0, 1}) {
             f.RadioGroup2->SetItemIndex(standard);
             EXPECT_NEAR(Ant().MaxInputPower, standard ? c.dtv : c.ntsc, 1e-3) << standard;

@@ -15,6 +15,7 @@
 #include "support/TestFiles.h"
 #include "ui_RpxViewer.h"
 #include "support/WaitFor.h"
+#include "support/UserInput.h"
 
 #include <QFocusEvent>
 #include <QImage>
@@ -316,19 +317,19 @@ TEST_F(Page4, TheCustomerLineDialog)
             d.NumEdit1->SetValue(44.5);
             d.NumEdit2->SetValue(0.375);
             switch (c.act) {
-            case Ok: d.BitBtn1->click(); break;
-            case CancelButton: d.BitBtn2->click(); break;
+            case Ok: mwtest::Click(d.BitBtn1); break;
+            case CancelButton: mwtest::Click(d.BitBtn2); break;
             case CloseBox: d.close(); break;
             case RefusedThenOk:
                 d.NumEdit1->SetValue(0);
-                d.BitBtn1->click();
+                mwtest::Click(d.BitBtn1);
                 EXPECT_TRUE(d.isVisible()) << "no power: refused";
                 d.NumEdit1->SetValue(44.5);
                 d.NumEdit2->SetValue(0);
-                d.BitBtn1->click();
+                mwtest::Click(d.BitBtn1);
                 EXPECT_TRUE(d.isVisible()) << "no attenuation: refused";
                 d.NumEdit2->SetValue(0.375);
-                d.BitBtn1->click();
+                mwtest::Click(d.BitBtn1);
                 break;
             }
         });
@@ -493,7 +494,9 @@ TEST_F(Page4, TheReportListMarksEveryRowWithALineOfItsOwn)
     EXPECT_EQ(list[5], "~ tilde line ~") << "a description is never a marker";
 
     ASSERT_TRUE(f.BitBtn1->isEnabled());
-    f.BitBtn1->click();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    mwtest::Click(f.BitBtn1);
     ASSERT_EQ(handed.size(), static_cast<std::size_t>(list.Count()));
     EXPECT_EQ(handed.back(), list[list.Count() - 1]);
     EXPECT_EQ(ui.CursorLog().front(), crHourGlass);

@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/Forms.h"
+#include "support/UserInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -220,7 +221,7 @@ TEST(Dialogs, QtBoxesReturnTheAnswerOfTheButtonPressed)
                 return;
             }
             for (auto* b : box->buttons())
-                if (b->text() == text) return b->click();
+                if (b->text() == text) return mwtest::Click(b);
             ADD_FAILURE() << "no button " << text.toStdString();
             box->reject();
         });

@@ -4,6 +4,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -62,13 +63,18 @@ TEST(StdCtrls, CheckedFromCodeFiresClickOnlyOnChange)
     box.OnClick = [&](QObject*) { ++boxClicks; };
     r1->OnClick = [&](QObject*) { ++r1Clicks; };
     r2->OnClick = [&](QObject*) { ++r2Clicks; };
+    box.move(0, 0);
+    r1->move(0, 30);
+    r2->move(0, 60);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
 
     box.SetChecked(false);
     EXPECT_EQ(boxClicks, 0);
     box.SetChecked(true);
     box.SetChecked(true);
     EXPECT_EQ(boxClicks, 1);
-    box.click();  // the user unticks it
+    mwtest::Click(&box);  // the user unticks it
     EXPECT_EQ(boxClicks, 2);
     EXPECT_FALSE(box.Checked());
 
@@ -79,7 +85,7 @@ TEST(StdCtrls, CheckedFromCodeFiresClickOnlyOnChange)
     EXPECT_EQ(r1Clicks, 1);
     EXPECT_EQ(r2Clicks, 1);
     EXPECT_FALSE(r1->Checked());
-    r2->click();  // clicking the checked one changes nothing
+    mwtest::Click(r2);  // clicking the checked one changes nothing
     EXPECT_EQ(r2Clicks, 1);
 }
 
@@ -218,7 +224,9 @@ TEST(StdCtrls, HandlerExceptionNeverUnwindsThroughQt)
     sb.OnClick = [](QObject*) { AbstractError(); };
     TCheckBox cb;
     cb.OnClick = [](QObject*) { throw EFOpenError("no such file"); };
-    EXPECT_NO_THROW(sb.click());
+    sb.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sb));
+    EXPECT_NO_THROW(mwtest::Click(&sb));
     EXPECT_NO_THROW(cb.SetChecked(true));
     EXPECT_TRUE(cb.Checked());
 }
