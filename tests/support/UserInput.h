@@ -12,6 +12,7 @@
 #include "platform/input/KeyTable.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -358,6 +359,20 @@ inline void TypeChoice(QComboBox* combo, const QString& start)
     // The click opened the list; Escape closes it again without choosing.
     if (QApplication::activePopupWidget()) PressKey(Qt::Key_Escape);
     TypeKeys(start);
+}
+
+// Chooses entry `index` of a drop-down list as a user does with the keyboard: a click opens the
+// list, Home and the down arrow walk to the entry, Enter takes it.
+inline void PickItem(QComboBox* combo, int index)
+{
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, combo->count());
+    Click(combo);
+    ASSERT_TRUE(combo->view()->isVisible()) << "the list did not open";
+    PressKey(Qt::Key_Home);
+    for (int i = 0; i < index; ++i) PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Return);
 }
 
 // The window's close box: the window system asks the window to close (and refuses while a

@@ -18,6 +18,7 @@
 #include "platform/ui/ScriptedUi.h"
 
 #include "support/PopplerTools.h"
+#include "support/UserInput.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -112,9 +113,9 @@ protected:
     {
         list->scrollToItem(list->item(row));
         const QRect r = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        mwtest::Click(list->viewport(), r.center());
     }
-    void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void Click(QWidget* button) { mwtest::Click(button); }
     static QList<TRadioButton*> Items(TRadioGroup* g)
     {
         return g->findChildren<TRadioButton*>(Qt::FindDirectChildrenOnly);
@@ -122,16 +123,16 @@ protected:
     void ClickItem(TRadioGroup* g, int i)
     {
         TRadioButton* b = Items(g)[i];
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2));
+        mwtest::Click(b, QPoint(6, b->height() / 2));
     }
     // Types a rotation into slot n's spin edit.
     void TypeRotation(int n, const char* text)
     {
         TFSpinEdit* e = w->SpinEdit(n);
-        QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(6, e->height() / 2));
-        QTest::keyClick(e, Qt::Key_End);
-        for (int i = 0; i < 3; ++i) QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
+        mwtest::Click(e, QPoint(6, e->height() / 2));
+        mwtest::PressKey(Qt::Key_End);
+        for (int i = 0; i < 3; ++i) mwtest::PressKey(Qt::Key_Backspace);
+        mwtest::TypeKeys(text);
     }
     // Preview row `row` and include it.
     void Include(int row)

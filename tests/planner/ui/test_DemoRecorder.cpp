@@ -20,7 +20,6 @@
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit1.h"
 #include "support/TestFiles.h"
-#include "support/UserInput.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>
@@ -263,8 +262,9 @@ TEST_F(DemoRecorder, APlayedClickWaitsForTheDialogItWasRecordedOn)
     TInputScript script;
     script.Step("the playback", [&] {
         Recorder().PlayMacro();
-        // The dialog opens a while after the click was due.
-        QTimer::singleShot(800, FrmMain, [] { mwtest::Click(FrmMain->BitBtnStart); });
+        // The dialog opens a while after the click was due. Not by a user's click: real input
+        // is swallowed while a demonstration plays, so the program's Start New Design opens it.
+        QTimer::singleShot(800, FrmMain, [] { CallEvent(FrmMain->BitBtnStart->OnClick, FrmMain->BitBtnStart); });
         return true;
     });
     script.Step("the wizard after the played OK", [&] {

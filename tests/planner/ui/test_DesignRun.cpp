@@ -105,15 +105,15 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
                 // Page 1: channel, service, family, polarization.
                 auto* p1 = dynamic_cast<Tfrm1*>(w.nb->GetPageForm(1));
                 ASSERT_NE(p1, nullptr);
-                p1->USTV->SetItemIndex(d.channel - 2);
-                emit p1->USTV->activated(d.channel - 2);
-                p1->RadioGroup2->SetItemIndex(d.standard);
+                mwtest::PickItem(p1->USTV, d.channel - 2);
+                mwtest::ClickButton(p1->RadioGroup2, QString::fromStdString(p1->RadioGroup2->Items()[d.standard]));
                 TRadioButton* families[] = {p1->RadioButton0, p1->RadioButton1, p1->RadioButton2, p1->RadioButton3,
                                             p1->RadioButton6};
                 mwtest::Click(families[d.familyButton]);
                 if (d.elliptical) {
                     mwtest::Click(p1->RadioButton5);
-                    p1->FSpinEdit1->SetValue(static_cast<float>(d.percent));
+                    mwtest::Click(p1->FSpinEdit1);   // the field takes its arrow keys only
+                    for (int i = 0; i < d.percent; ++i) mwtest::PressKey(Qt::Key_Up);
                 }
                 ASSERT_EQ(Ant().VerticalPercent, d.percent);
                 // Page 2: the user looks at the vertical pattern too; page 3 as it comes.
@@ -121,7 +121,7 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
                 if (d.elliptical && d.familyButton != 4) {
                     auto* p2 = dynamic_cast<Tfrm2*>(w.nb->GetPageForm(2));
                     ASSERT_NE(p2, nullptr);
-                    p2->TabSet1->setCurrentIndex(1);
+                    mwtest::ClickTab(p2->TabSet1, 1);
                     ASSERT_TRUE(ShowVerticalPattern);
                 }
                 mwtest::Click(w.BitBtnNext);
@@ -198,7 +198,7 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
                     EXPECT_NEAR(p5->NumEdit4->Value() / d.publishedRating, 1.0, 0.25) << "the line rating stops the TPO";
                 }
                 if (d.ratioClicks > 0) {
-                    for (int i = 0; i < d.ratioClicks; ++i) p5->SpinButton3->UpClick();
+                    for (int i = 0; i < d.ratioClicks; ++i) mwtest::ClickArrow(p5->SpinButton3, true);
                     EXPECT_EQ(Ant().VerticalPercent, d.percent + d.ratioClicks);
                     // The horizontal ERP stays; the vertical ERP and the TPO follow.
                     expected = BalanceForRatio(expected, PowerChainOf(Ant(), TLine()));

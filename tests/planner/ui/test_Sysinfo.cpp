@@ -145,7 +145,8 @@ TEST_F(Dialogs, PrinterOptionKeepsTheLastChoice)
     for (int choice : {0, 1, -1}) {
         SCOPED_TRACE(choice);
         WhenModal<TPrinterOption>([choice](TPrinterOption& f) {
-            if (choice >= 0) f.RadioGroup1->SetItemIndex(choice);
+            if (choice >= 0)
+                mwtest::ClickButton(f.RadioGroup1, QString::fromStdString(f.RadioGroup1->Items()[choice]));
             mwtest::Click(f.BitBtn1);
         });
         EXPECT_EQ(dlg.ShowModal(), mrOk);

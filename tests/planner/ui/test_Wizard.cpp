@@ -474,12 +474,11 @@ TEST_F(Wizard, GrabsShowWholeWindows)
         w->show();
         auto* f = dynamic_cast<Tfrm1*>(w->nb->GetPageForm(1));
         ASSERT_NE(f, nullptr);
-        f->USTV->SetItemIndex(c.channel - 2);
-        emit f->USTV->activated(c.channel - 2);
+        mwtest::PickItem(f->USTV, c.channel - 2);
         TRadioButton* families[] = {f->RadioButton0, f->RadioButton1, f->RadioButton2, f->RadioButton3,
                                     f->RadioButton6};
         mwtest::Click(families[c.family]);
-        f->RadioGroup1->SetItemIndex(c.mounting);
+        mwtest::ClickButton(f->RadioGroup1, QString::fromStdString(f->RadioGroup1->Items()[c.mounting]));
         if (c.elliptical) mwtest::Click(f->RadioButton5);
         check(*w, c.name);
     }

@@ -12,9 +12,12 @@
 #include "planner/ui/unit3.h"
 
 #include "support/PopplerTools.h"
+#include "support/UserInput.h"
 
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -190,10 +193,12 @@ TEST_F(WizardPdf, SystemPageAsksForTheOutputThenExports)
     const fs::path chosen = dir.path() / "system summary.pdf";
     ui.ExpectSave(chosen.string());
     WhenModal<TPrinterOption>([](TPrinterOption& o) {
-        o.RadioGroup1->SetItemIndex(1);
-        o.SetModalResult(mrOk);
+        mwtest::ClickButton(o.RadioGroup1, "Create PDF");
+        mwtest::Click(o.BitBtn1);
     });
-    w->btnPrintClick(w->btnPrint);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    mwtest::Click(w->btnPrint);
     PrinterOption = nullptr;
     EXPECT_EQ(identifierAsked, 1);
     ExpectOnePagePdfOfTheImage(chosen);

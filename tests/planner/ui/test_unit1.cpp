@@ -88,11 +88,16 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
     }
 
+    // The user clicks entry `index` of a radio group.
+    static void ClickEntry(TRadioGroup* group, int index)
+    {
+        mwtest::ClickButton(group, QString::fromStdString(group->Items()[index]));
+    }
+
     // The user picks a channel from the list.
     static void PickChannel(Tfrm1& f, int channel)
     {
-        f.USTV->SetItemIndex(channel - 2);
-        emit f.USTV->activated(channel - 2);
+        mwtest::PickItem(f.USTV, channel - 2);
     }
 
     static void Check(Tfrm1& f, const TChannel& ch, int standard, const TExpected& e)
@@ -160,7 +165,7 @@ TEST_F(Page1, ChannelServiceAndFamilyOnAFreshFormAndOnARevisit)
                     Tfrm1 f;
                     f.PageShown();
                     ShowOnScreen(f);
-                    f.RadioGroup2->SetItemIndex(standard);
+                    ClickEntry(f.RadioGroup2, standard);
                     PickChannel(f, ch.number);
                     mwtest::Click(Buttons(f)[r]);  // a disabled button takes no click
                     {
@@ -222,7 +227,7 @@ TEST_F(Page1, TopMountTakesNoZekAntenna)
     ASSERT_EQ(Sys().Family, 0);
     ui.ExpectMessage(IDOK, "UHF low/medium power antennas are not available in top mounted configurations.  Your "
                            "choice of antenna will be changed to UHF medium/high power.");
-    f.RadioGroup1->SetItemIndex(0);
+    ClickEntry(f.RadioGroup1, 0);
     EXPECT_EQ(Sys().GetMounting(), 0);
     EXPECT_EQ(Sys().Family, 1);
     EXPECT_TRUE(f.RadioButton2->Checked());
@@ -235,7 +240,7 @@ TEST_F(Page1, TopMountTakesNoZekAntenna)
         EXPECT_FALSE(f.RadioButton0->isEnabled());
         EXPECT_FALSE(f.RadioButton1->isEnabled());
     }
-    f.RadioGroup1->SetItemIndex(1);
+    ClickEntry(f.RadioGroup1, 1);
     EXPECT_EQ(Sys().GetMounting(), 1);
     EXPECT_TRUE(f.RadioButton0->isEnabled());
     EXPECT_TRUE(f.RadioButton1->isEnabled());
@@ -244,9 +249,9 @@ TEST_F(Page1, TopMountTakesNoZekAntenna)
     // Side mount on a VHF channel enables no Zek antenna either, whatever the family.
     mwtest::Click(f.RadioButton6);
     PickChannel(f, 9);
-    f.RadioGroup1->SetItemIndex(0);
+    ClickEntry(f.RadioGroup1, 0);
     EXPECT_FALSE(f.Image4->isHidden()) << "another maker's picture, top or side";
-    f.RadioGroup1->SetItemIndex(1);
+    ClickEntry(f.RadioGroup1, 1);
     EXPECT_FALSE(f.RadioButton0->isEnabled());
     EXPECT_FALSE(f.RadioButton1->isEnabled());
     EXPECT_FALSE(f.Image4->isHidden());
@@ -326,7 +331,7 @@ TEST_F(Page1, ServiceSetsTheInputPowerOfTheFamily)
         PickChannel(f, c.channel);
         mwtest::Click(Buttons(f)[c.request]);
         for (int standard : {1, 0, 1}) {
-            f.RadioGroup2->SetItemIndex(standard);
+            ClickEntry(f.RadioGroup2, standard);
             EXPECT_NEAR(Ant().MaxInputPower, standard ? c.dtv : c.ntsc, 1e-3) << standard;
         }
     }

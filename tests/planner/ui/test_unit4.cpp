@@ -439,8 +439,9 @@ TEST_F(Page4, LineUtilityModeChoosesChannelAndService)
     EXPECT_EQ(f.RadioGroup2->ItemIndex(), 0);
 
     // Channel 36, then digital.
-    f.TV->SetItemIndex(34);
-    emit f.TV->activated(34);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    mwtest::PickItem(f.TV, 34);
     const TSysObj& sys = Sys();
     EXPECT_EQ(sys.GetChannel(), 36);
     EXPECT_FLOAT_EQ(sys.LowFreq, 602.0f);
@@ -451,7 +452,7 @@ TEST_F(Page4, LineUtilityModeChoosesChannelAndService)
     EXPECT_EQ(f.SG1->RowCount(), 1 + static_cast<int>(ExpectedLines(602, 608, 603.25, 1100, true).size()));
     ExpectLineIsRow(f, 1);
 
-    f.RadioGroup2->SetItemIndex(1);
+    mwtest::ClickButton(f.RadioGroup2, QString::fromStdString(f.RadioGroup2->Items()[1]));
     EXPECT_EQ(sys.Standard, 1);
     EXPECT_FLOAT_EQ(sys.MaxERP, 1000.0f);
     EXPECT_FLOAT_EQ(CalcFrequency, 605.0f);
