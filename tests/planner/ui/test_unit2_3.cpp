@@ -11,8 +11,10 @@
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/UserInput.h"
 
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +81,18 @@ protected:
         const TRect r = Rect(50, 35, image->width() - 25, image->height() - 40);
         const double v = NearRangeValue(rec, BeamTiltIndex, n);
         return {r.Left + Rnd(r.Width() / 15.0 * 0.25 * n), r.Bottom - Rnd(r.Height() * 0.001 * v)};
+    }
+
+    // On the screen, for the user's clicks.
+    static void ShowOnScreen(QWidget& page)
+    {
+        page.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&page));
+    }
+    // The user clicks entry `index` of a radio group.
+    static void ClickEntry(TRadioGroup* group, int index)
+    {
+        mwtest::ClickButton(group, QString::fromStdString(group->Items()[index]));
     }
 
     TScriptedUiServices ui;
@@ -150,7 +164,7 @@ TEST_F(Pages, EveryFamilyThroughPagesTwoAndThree)
             EXPECT_EQ(p2.PDFImage->Picture().Canvas().Pixels(400, 502 - Rnd(rec.V(0) * 0.01 * 27)), clRed);
             if (c.elliptical) {
                 // The vertical tab: the vertical pattern and its fields.
-                p2.TabSet1->setCurrentIndex(1);
+                mwtest::ClickTab(p2.TabSet1, 1);
                 EXPECT_TRUE(ShowVerticalPattern);
                 EXPECT_EQ(p2.Edit4->Text(), "Vertical");
                 const int32_t vrow = c.family == 0 ? 4001 : c.vCatalog + 1;
@@ -159,7 +173,7 @@ TEST_F(Pages, EveryFamilyThroughPagesTwoAndThree)
                 EXPECT_EQ(SelectedAzimuthId, FindPatternRecord(FieldOf(vrow, 2), false));
                 const QImage v = Grab(p2.Image2);
                 for (int k : {0, 120, 240}) EXPECT_EQ(At(v, PolarPoint(p2.Image2, k, 0)), clRed) << "azimuth " << k;
-                p2.TabSet1->setCurrentIndex(0);
+                mwtest::ClickTab(p2.TabSet1, 0);
                 EXPECT_FALSE(ShowVerticalPattern);
             }
         }
@@ -204,14 +218,14 @@ TEST_F(Pages, EveryFamilyThroughPagesTwoAndThree)
         const QImage img = Grab(p3.Image1);
         for (int n : {0, 17, 30, 44, 60}) EXPECT_EQ(At(img, NearPoint(p3.Image1, n)), clBlue) << "point " << n;
         // Full range in dB on the screen and on the exhibit image.
-        p3.RadioGroup1->SetItemIndex(1);
-        p3.RadioGroup2->SetItemIndex(1);
+        ClickEntry(p3.RadioGroup1, 1);
+        ClickEntry(p3.RadioGroup2, 1);
         EXPECT_EQ(ElevationPlotMode, 3);
         const TPatternRecord rec(SelectedElevationId, kElevationSamples);
         const double level = *FieldLevelDb(rec.V(BeamTiltIndex) / 1000.0);
         EXPECT_EQ(p3.PDFImage->Picture().Canvas().Pixels(100, 100 - Rnd(700 * 0.025 * level)), clBlue);
-        p3.RadioGroup1->SetItemIndex(0);
-        p3.RadioGroup2->SetItemIndex(0);
+        ClickEntry(p3.RadioGroup1, 0);
+        ClickEntry(p3.RadioGroup2, 0);
         EXPECT_EQ(ElevationPlotMode, 0);
     }
 }
@@ -221,17 +235,18 @@ TEST_F(Pages, PageTwoRevisitsRotationAndDescriptions)
     Design(1, 1);
     Tfrm2 p2;
     p2.PageShown();
+    ShowOnScreen(p2);
     // Revisits refill the lists instead of adding to them.
     for (int visit = 0; visit < 3; ++visit) p2.PageShown();
     ASSERT_EQ(p2.VPolAz->Items().Count(), 12);
     ASSERT_EQ(p2.HPolAz->Items().Count(), 14);
-    p2.VPolAz->SetItemIndex(11);
-    p2.VPolAzClick(p2.VPolAz);
+    mwtest::ClickTab(p2.TabSet1, 1);   // the vertical pattern's list lies under the horizontal one
+    mwtest::ClickItem(p2.VPolAz, 11);
     EXPECT_EQ(Ant().VAzName, FieldOf(6012, 0));
     EXPECT_EQ(Ant().VAzIndex, 11);
     // A revisit keeps the choice.
-    p2.HPolAz->SetItemIndex(3);
-    p2.HPolAzClick(p2.HPolAz);
+    mwtest::ClickTab(p2.TabSet1, 0);
+    mwtest::ClickItem(p2.HPolAz, 3);
     p2.PageShown();
     EXPECT_EQ(p2.HPolAz->ItemIndex(), 3);
     EXPECT_EQ(Ant().HAzName, FieldOf(5004, 0));
@@ -240,11 +255,11 @@ TEST_F(Pages, PageTwoRevisitsRotationAndDescriptions)
     // Rotation by the spin: down from 0 shows -1 and stores 359, up from 359 shows 360 and
     // stores 0; the plot follows at once.
     p2.show();
-    p2.SpinButton1->DownClick();
+    mwtest::ClickArrow(p2.SpinButton1, false);
     EXPECT_EQ(p2.Edit3->Text(), "-1");
     EXPECT_EQ(Ant().HRotation, 359);
     EXPECT_EQ(AzimuthRotation, 359);
-    p2.SpinButton1->UpClick();
+    mwtest::ClickArrow(p2.SpinButton1, true);
     EXPECT_EQ(p2.Edit3->Text(), "360");
     EXPECT_EQ(Ant().HRotation, 0);
     p2.Edit3->SetText("90");
@@ -256,11 +271,11 @@ TEST_F(Pages, PageTwoRevisitsRotationAndDescriptions)
     p2.Edit3->SetText("5-");
     EXPECT_EQ(Ant().HRotation, 90);
     // Print option and plot type.
-    p2.RadioGroup2->SetItemIndex(2);
+    ClickEntry(p2.RadioGroup2, 2);
     EXPECT_EQ(PrintOption, 2);
     p2.PageShown();
     EXPECT_EQ(PrintOption, 2);
-    p2.RadioGroup1->SetItemIndex(1);
+    ClickEntry(p2.RadioGroup1, 1);
     EXPECT_TRUE(AzimuthPlotInDb);
 
     // Another make: typed descriptions are stored as they are typed.
@@ -270,7 +285,7 @@ TEST_F(Pages, PageTwoRevisitsRotationAndDescriptions)
     EXPECT_EQ(Ant().HAzName, "Panel array");
     p2.FSpinEdit1->SetValue(2.5f);
     EXPECT_FLOAT_EQ(Ant().HAzGain, 2.5f);
-    p2.TabSet1->setCurrentIndex(1);
+    mwtest::ClickTab(p2.TabSet1, 1);
     EXPECT_EQ(p2.Notebook1->currentWidget()->windowTitle(), "Panel 2");
     p2.Edit8->SetText("Slot");
     EXPECT_EQ(Ant().VAzName, "Slot");
@@ -284,14 +299,16 @@ TEST_F(Pages, ZekVerticalRowFollowsTheHorizontalPattern)
     Design(0, 1, 0);
     Tfrm2 p2;
     p2.PageShown();
+    ShowOnScreen(p2);
     struct Case { int h; int32_t vrow; };
     for (const auto& c : {Case{0, 4001}, Case{4, 4001}, Case{5, 4002}, Case{6, 4003}}) {
         SCOPED_TRACE(c.h);
-        p2.HPolAz->SetItemIndex(c.h);
-        p2.HPolAzClick(p2.HPolAz);
+        mwtest::ClickTab(p2.TabSet1, 0);
+        mwtest::ClickItem(p2.HPolAz, c.h);
         ASSERT_EQ(p2.VPolAz->Items().Count(), 1);
         EXPECT_EQ(p2.VPolAz->Items()[0], FieldOf(c.vrow, 0));
-        p2.VPolAzClick(p2.VPolAz);
+        mwtest::ClickTab(p2.TabSet1, 1);
+        mwtest::ClickItem(p2.VPolAz, 0);
         EXPECT_EQ(Ant().VAzName, FieldOf(c.vrow, 0));
         EXPECT_EQ(SelectedAzimuthId, FindPatternRecord(FieldOf(c.vrow, 2), false));
     }
@@ -302,8 +319,8 @@ TEST_F(Pages, PageThreeHorizonSampleAndTiltLimits)
     Design(1, 0);
     Tfrm3 p3;
     p3.PageShown();
-    p3.HPolEl->SetItemIndex(1);  // catalog tilt 0.75, limits 0.00 .. 1.75
-    p3.HPolElClick(p3.HPolEl);
+    ShowOnScreen(p3);
+    mwtest::ClickItem(p3.HPolEl, 1);  // catalog tilt 0.75, limits 0.00 .. 1.75
     const int32_t row = 10002;
     ASSERT_FLOAT_EQ(Ant().CatalogTilt, 0.75f);
     ASSERT_FLOAT_EQ(MaximumTilt, NumberOf(row, 8));
@@ -325,8 +342,8 @@ TEST_F(Pages, PageThreeHorizonSampleAndTiltLimits)
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string(s.up ? "up to " : "down to ") + std::to_string(s.tilt));
-        if (s.up) p3.SpinButton1->UpClick();
-        else p3.SpinButton1->DownClick();
+        if (s.up) mwtest::ClickArrow(p3.SpinButton1, true);
+        else mwtest::ClickArrow(p3.SpinButton1, false);
         EXPECT_FLOAT_EQ(Ant().TiltAngle, s.tilt);
         EXPECT_EQ(p3.NumEdit1->Text(), FloatToStrF(s.tilt, TFloatFormat::ffFixed, 15, 2));
         EXPECT_EQ(BeamTiltIndex, s.index);
@@ -347,8 +364,7 @@ TEST_F(Pages, PageThreeHorizonSampleAndTiltLimits)
     p3.PageShown();
     EXPECT_FLOAT_EQ(Ant().TiltAngle, 1.75f);
     // Choosing a row starts from its own tilt.
-    p3.HPolEl->SetItemIndex(0);
-    p3.HPolElClick(p3.HPolEl);
+    mwtest::ClickItem(p3.HPolEl, 0);
     EXPECT_FLOAT_EQ(Ant().TiltAngle, 0.5f);
     EXPECT_EQ(BeamTiltIndex, 20);
 
@@ -357,7 +373,7 @@ TEST_F(Pages, PageThreeHorizonSampleAndTiltLimits)
     p3.PageShown();
     EXPECT_FALSE(p3.SpinButton1->isEnabled());
     const float tilt = Ant().TiltAngle;
-    p3.SpinButton1->UpClick();
+    mwtest::ClickArrow(p3.SpinButton1, true);
     EXPECT_FLOAT_EQ(Ant().TiltAngle, tilt);
 }
 
@@ -366,12 +382,12 @@ TEST_F(Pages, PageThreeClampsIndexesAndReadsNothingWithoutARow)
     Design(1, 0, 2, 1);  // DTV
     Tfrm3 p3;
     p3.PageShown();
-    p3.HPolEl->SetItemIndex(40);
-    p3.HPolElClick(p3.HPolEl);
+    ShowOnScreen(p3);
+    mwtest::ClickItem(p3.HPolEl, 40);
     EXPECT_EQ(Ant().ElevationIndex, 40);
     // DTV: the row's NTSC rating as an average power.
     EXPECT_NEAR(Ant().MaxInputPower, NumberOf(10041, 10) * 0.7f, 1e-3);
-    p3.RadioGroup3->SetItemIndex(1);
+    ClickEntry(p3.RadioGroup3, 1);
     EXPECT_EQ(PrintOption, 1);
 
     // The same index on the VHF catalog (12 rows) is brought within it.
@@ -420,6 +436,7 @@ TEST_F(Pages, AnotherMakeKeepsNoCatalogPatternFromAnEarlierChoice)
     Design(1, 1);
     Tfrm2 p2;
     p2.PageShown();
+    ShowOnScreen(p2);
     Tfrm3 p3;
     p3.PageShown();
     ASSERT_NE(SelectedAzimuthId, 0);
@@ -443,6 +460,7 @@ TEST_F(Pages, NoPatternDataIsReported)
     Design(1, 0);
     Tfrm2 p2;
     p2.PageShown();
+    ShowOnScreen(p2);
     // A catalog code without a record: the message, once for the screen plot and once for the
     // exhibit image.
     SelectedAzimuthId = 0;
