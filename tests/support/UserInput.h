@@ -276,7 +276,8 @@ inline void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     Deliver();
 }
 
-// Text typed on the keyboard (a US layout), for the window that has the focus.
+// Text typed on the keyboard (a US layout), for the window that has the focus. A character
+// no key types (an accented letter) comes as the text alone, as an input method sends it.
 inline void TypeKeys(const QString& text)
 {
     using namespace userinput_detail;
@@ -284,7 +285,11 @@ inline void TypeKeys(const QString& text)
         const uint8_t vk = VirtualKeyOf(c.toUpper().unicode(), Qt::NoModifier);
         const bool plain = vk && QtKeyOf(vk, Qt::NoModifier).text == QString(c);
         const bool shifted = vk && QtKeyOf(vk, Qt::ShiftModifier).text == QString(c);
-        ASSERT_TRUE(plain || shifted) << "no key types " << QString(c).toStdString();
+        if (!plain && !shifted) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleExtendedKeyEvent(nullptr, type, 0, Qt::NoModifier, 0, 0, 0, QString(c));
+            continue;
+        }
         if (!plain) Key(VK_SHIFT, true);
         Key(vk, true);
         Key(vk, false);
@@ -342,13 +347,15 @@ inline void ClickButton(QWidget* box, const QString& caption)
 
 inline void ClickTab(QTabBar* bar, int index) { Click(bar, bar->tabRect(index).center()); }
 
-// Typed into w as a user replaces a field: a click into it, Home, Shift+End, then the keys.
+// Typed into w as a user replaces a field: a click into it, Home, Shift+End, then the keys
+// (Delete for an empty text).
 inline void TypeInto(QWidget* w, const QString& keys)
 {
     Click(w);
     PressKey(Qt::Key_Home);
     PressKey(Qt::Key_End, Qt::ShiftModifier);
-    TypeKeys(keys);
+    if (keys.isEmpty()) PressKey(Qt::Key_Delete);
+    else TypeKeys(keys);
 }
 
 // Chooses an entry of a drop-down list by typing the start of its text into it, as a user

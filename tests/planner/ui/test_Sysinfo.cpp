@@ -64,14 +64,14 @@ TEST_F(Dialogs, SiteDialogStoresTheTitleBlockOnNextOnly)
         TfrmSysInfo dlg;
         EXPECT_EQ(dlg.Caption(), "System Info");
         EXPECT_EQ(dlg.DateBox->date(), QDate::currentDate());
-        dlg.CoName->SetText(c.company);
-        dlg.edAuthor->SetText(c.author);
-        dlg.edSiteName->SetText(c.site);
-        dlg.edPropNum->SetText(c.proposal);
         dlg.DateBox->setDate(QDate(2001, 3, 15));
         if (c.act == CancelYes) ui.ExpectMessage(mrYes, kCancelQuestion);
         if (c.act == CancelNoThenNext) ui.ExpectMessage(mrNo, kCancelQuestion);
         WhenModal<TfrmSysInfo>([&c](TfrmSysInfo& f) {
+            mwtest::TypeInto(f.CoName, QString::fromStdString(c.company));
+            mwtest::TypeInto(f.edAuthor, QString::fromStdString(c.author));
+            mwtest::TypeInto(f.edSiteName, QString::fromStdString(c.site));
+            mwtest::TypeInto(f.edPropNum, QString::fromStdString(c.proposal));
             switch (c.act) {
             case Next: mwtest::Click(f.BitBtn1); break;
             case CancelYes: mwtest::Click(f.BitBtn2); break;

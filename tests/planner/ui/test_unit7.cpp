@@ -5,8 +5,11 @@
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include <memory>
 
@@ -56,16 +59,17 @@ TEST_F(BeamTiltCalc, OpensOnTheDesignAndComputesTheTilt)
 
     // Another antenna type: the family changes, the list has no selection and the result
     // keeps following the HAAT with the gain last used until a pattern is picked.
-    calc.RadioGroup1->SetItemIndex(1);
+    calc.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calc));
+    mwtest::ClickButton(calc.RadioGroup1, QString::fromStdString(calc.RadioGroup1->Items()[1]));
     EXPECT_EQ(Sys().Family, 1);
     EXPECT_EQ(calc.Catalog(), 10000);
     EXPECT_EQ(calc.ListBox1->ItemIndex(), -1);
     EXPECT_EQ(calc.Edit1->Text(), FloatToStrF(OptimalBeamTilt(calc.NumEdit1->Value(), BeamTiltGain),
                                               TFloatFormat::ffGeneral, 3, 4));
-    calc.NumEdit1->SetValue(1500);
+    mwtest::TypeInto(calc.NumEdit1, "1500");
     EXPECT_EQ(calc.Edit1->Text(), FloatToStrF(OptimalBeamTilt(1500, BeamTiltGain), TFloatFormat::ffGeneral, 3, 4));
-    calc.ListBox1->SetItemIndex(0);
-    calc.ListBox1Click(calc.ListBox1);
+    mwtest::ClickItem(calc.ListBox1, 0);
     EXPECT_EQ(Ant().ElevationIndex, 0);
     const float gain = static_cast<float>(StrToFloat(GetDelimitedField(2, LoadStr(10001), '|')));
     EXPECT_EQ(calc.Edit1->Text(), FloatToStrF(OptimalBeamTilt(1500, gain), TFloatFormat::ffGeneral, 3, 4));
