@@ -268,7 +268,7 @@ TEST_F(MainWindow, StepButtonsAndLineUtility)
     wizardPages.clear();
 
     mwtest::Click(frm->sb3);
-    frm->lbl2->OnClick(frm->lbl2);  // the label does what its button does
+    mwtest::Click(frm->lbl2);  // the label does what its button does
     // A step that is cancelled changes nothing either.
     LinkDesign(mrOk, mrCancel);
     mwtest::Click(frm->sb5);

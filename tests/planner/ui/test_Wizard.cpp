@@ -341,13 +341,13 @@ TEST_F(Wizard, PrintingAPatternAsksForThePrinter)
     std::vector<bool> printed;
     WizardExhibits.PrintPatternExhibit = [&](bool azimuth) { printed.push_back(azimuth); };
     WizardExhibits.PrintSystemExhibit = [] {};
-    auto w = Make(3, 3);
+    auto w = MakeShown(3, 3);
     PrintOption = 1;
     ui.ExpectPrint(false);
-    w->Print3Click(w->btnPrint);
+    mwtest::Click(w->btnPrint);
     EXPECT_TRUE(printed.empty());
     ui.ExpectPrint(true);
-    w->Print3Click(w->btnPrint);
+    mwtest::Click(w->btnPrint);
     EXPECT_EQ(printed, std::vector<bool>{false});
 }
 

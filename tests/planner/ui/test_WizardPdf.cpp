@@ -85,6 +85,8 @@ protected:
         auto w = std::make_unique<TfrmWizard>();
         w->nb->ActivatePage(2);
         for (int p = 3; p <= page; ++p) w->nb->ActivatePage(p);
+        w->show();   // on the screen, for the user's clicks
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         return w;
     }
     static TImage* PdfImage(TfrmWizard& w, int page)
@@ -119,7 +121,7 @@ TEST_F(WizardPdf, PatternPagesExportTheirExhibitThroughHtmldoc)
         PrintOption = poPdf;
         const fs::path chosen = dir.path() / ("page " + std::to_string(page) + ".v2.pdf");
         ui.ExpectSave(chosen.string());
-        w->btnPrintClick(w->btnPrint);
+        mwtest::Click(w->btnPrint);
 
         EXPECT_EQ(ui.Shown().back().Filter, "PDF File   (*.pdf)|*.pdf|All Files  (*.*)|*.*");
         EXPECT_EQ(identifierAsked, 1);
@@ -144,7 +146,7 @@ TEST_F(WizardPdf, PatternPagesExportTheirExhibitThroughHtmldoc)
     PrintOption = poPdf;
     ui.ExpectSaveCancel();
     const auto before = Listing(dir.path());
-    w->btnPrintClick(w->btnPrint);
+    mwtest::Click(w->btnPrint);
     EXPECT_EQ(Listing(dir.path()), before);
 }
 
@@ -154,7 +156,7 @@ TEST_F(WizardPdf, ANameWithoutTheExtensionGetsPdf)
     auto w = Make(2);
     PrintOption = poPdf;
     ui.ExpectSave((dir.path() / "site exhibit").string());
-    w->btnPrintClick(w->btnPrint);
+    mwtest::Click(w->btnPrint);
     EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"site exhibit.pdf"});
     ExpectOnePagePdfOfTheImage(dir.path() / "site exhibit.pdf");
 }
@@ -175,7 +177,7 @@ TEST_F(WizardPdf, FailingConverterShowsTheMessageAndKeepsTheUsersFile)
     ui.ExpectSave(chosen.string());
     ui.ExpectMessage(IDYES, "report.pdf already exists.");
     ui.ExpectMessage(mrOk, "Unable to create PDF file.");
-    w->btnPrintClick(w->btnPrint);
+    mwtest::Click(w->btnPrint);
     EXPECT_EQ(ui.Shown().back().Text, "Unable to create PDF file.");
     EXPECT_EQ(ui.Shown().back().Type, TMsgDlgType::mtError);
     EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"report.pdf"});
@@ -196,8 +198,6 @@ TEST_F(WizardPdf, SystemPageAsksForTheOutputThenExports)
         mwtest::ClickButton(o.RadioGroup1, "Create PDF");
         mwtest::Click(o.BitBtn1);
     });
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     mwtest::Click(w->btnPrint);
     PrinterOption = nullptr;
     EXPECT_EQ(identifierAsked, 1);

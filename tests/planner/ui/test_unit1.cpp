@@ -269,7 +269,8 @@ TEST_F(Page1, EllipticalPolarization)
     EXPECT_FALSE(f.Label3->isHidden());
     EXPECT_EQ(f.FSpinEdit1->Text(), "30.0");
     EXPECT_FALSE(f.FSpinEdit1->ReadOnly());
-    f.FSpinEdit1->UpClick();
+    mwtest::Click(f.FSpinEdit1);
+    mwtest::PressKey(Qt::Key_Up);
     EXPECT_EQ(Ant().VerticalPercent, 31);
 
     struct Case {
@@ -289,7 +290,8 @@ TEST_F(Page1, EllipticalPolarization)
         EXPECT_EQ(f.FSpinEdit1->ReadOnly(), c.readOnly);
         EXPECT_EQ(Ant().VerticalPercent, c.percent);
     }
-    f.FSpinEdit1->DownClick();
+    mwtest::Click(f.FSpinEdit1);
+    mwtest::PressKey(Qt::Key_Down);
     EXPECT_EQ(Ant().VerticalPercent, 99);
 
     // A later run shows the elliptical choice with its percentage.

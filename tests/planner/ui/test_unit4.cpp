@@ -84,6 +84,8 @@ protected:
         WizardLastPage = last;
         w = std::make_unique<TfrmWizard>();
         w->nb->ActivatePage(4);
+        w->show();   // on the screen, for the user's clicks
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         auto* f = dynamic_cast<Tfrm4*>(w->nb->GetPageForm(4));
         EXPECT_NE(f, nullptr);
         return *f;
@@ -232,10 +234,7 @@ TEST_F(Page4, TheSpinsKeepTheLengthsInsideTheirLimits)
         TNuvNumericEdit* edit = c.vertical ? f.NumEdit4 : f.NumEdit5;
         TSpinButton* spin = c.vertical ? f.SpinButton1 : f.SpinButton2;
         edit->SetValue(c.start);
-        if (c.up)
-            spin->UpClick();
-        else
-            spin->DownClick();
+        mwtest::ClickArrow(spin, c.up);
         const TTLineObj& line = TLine();
         EXPECT_EQ(edit->Value(), c.expected);
         EXPECT_EQ(c.vertical ? line.VerticalLength : line.HorizontalLength, c.expected);
@@ -415,12 +414,12 @@ TEST_F(Page4, TheAuralSpinStaysBetweenFiveAndTwentyPercent)
     // The engine's peak for row 2 at the aural percentage of now.
     const auto peak = [] { return ExpectedLines(Sys().LowFreq, Sys().HighFreq, CalcFrequency, 1100, true).at(1).figures.PeakText; };
     Pick(f, 2);
-    for (int i = 0; i < 14; ++i) f.SpinButton3->UpClick();
+    for (int i = 0; i < 14; ++i) mwtest::ClickArrow(f.SpinButton3, true);
     EXPECT_FLOAT_EQ(Sys().AuralPercent, 20.0f);
     EXPECT_EQ(f.Label14->Caption(), "Peak Power at 20% aural");
     EXPECT_EQ(f.SG1->Cells(5, 2), peak()) << "peak at 20 %";
     ExpectLineIsRow(f, 2);
-    for (int i = 0; i < 20; ++i) f.SpinButton3->DownClick();
+    for (int i = 0; i < 20; ++i) mwtest::ClickArrow(f.SpinButton3, false);
     EXPECT_FLOAT_EQ(Sys().AuralPercent, 5.0f);
     EXPECT_EQ(f.Label14->Caption(), "Peak Power at 5% aural");
     EXPECT_EQ(f.SG1->Cells(5, 2), peak()) << "peak at 5 %";

@@ -10,10 +10,12 @@
 #include "platform/printing/Printers.h"
 #include "support/PopplerTools.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 
 #include <QImage>
 #include <QKeyEvent>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +71,8 @@ protected:
         WizardLastPage = 5;
         w = std::make_unique<TfrmWizard>();
         w->nb->ActivatePage(5);
+        w->show();   // on the screen, for the user's clicks
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         auto* f = dynamic_cast<Tfrm5*>(w->nb->GetPageForm(5));
         EXPECT_NE(f, nullptr);
         return *f;
@@ -235,7 +239,7 @@ TEST_F(Page5, TheRatioSpinMovesTheVerticalErpAndTheTpo)
         const double erph = f.NumEdit1->Value();
         const double tpo = f.NumEdit4->Value();
         for (int i = 0; i < std::abs(c.clicksUp); ++i)
-            c.clicksUp > 0 ? f.SpinButton3->UpClick() : f.SpinButton3->DownClick();
+            mwtest::ClickArrow(f.SpinButton3, c.clicksUp > 0);
         EXPECT_EQ(Ant().VerticalPercent, c.percentAfter);
         EXPECT_EQ(f.NumEdit17->Value(), c.percentAfter);
         EXPECT_EQ(f.NumEdit1->Value(), erph) << "the horizontal ERP stays";
@@ -315,7 +319,7 @@ TEST_F(Page5, TheExhibitPrintsThePagesFigures)
         Tfrm5& f = Open();
         if (c.tpo > 0) Type(f.NumEdit4, c.tpo);
         else Type(f.NumEdit1, c.erp);
-        for (int i = 0; i < c.clicksUp; ++i) f.SpinButton3->UpClick();
+        for (int i = 0; i < c.clicksUp; ++i) mwtest::ClickArrow(f.SpinButton3, true);
         ASSERT_EQ(f.Warning(), "");
 
         const std::string file = dir.File("summary.pdf");
