@@ -480,6 +480,7 @@ TEST_F(DesignByInput, BeamTiltCalculatorComputesForTheClickedRowAndEveryHaat)
     auto shown = [](double haat, double gain) {
         return FloatToStrF(OptimalBeamTilt(haat, gain), TFloatFormat::ffGeneral, 3, 4);
     };
+    BeamTiltHaat = 0;   // the calculator opens at its own 1000 ft, not at a HAAT an earlier run typed
     bool seen = false;
     WhenModal<TfrmBTCalc>([&](TfrmBTCalc& calc) {
         seen = true;

@@ -106,6 +106,7 @@ TEST(KeyTable, EveryKeyBothWays)
 
 TEST_F(JournalTest, RecordsRealInputOnce)
 {
+    RealMouse(edit, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);   // the pointer away from the button
     journal.SetMode(TInputJournal::TMode::Record);
     RealClick(button);
     edit->setFocus();   // the click took it
