@@ -105,7 +105,7 @@ TEST(URLLabel, OpensItsAddressOnAClickInsideAndShowsItsColours)
     }
     label.SetURL("");
     label.SetCaption("http://example.invalid/caption");
-    QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(5, 5));
+    mwtest::Click(&label, QPoint(5, 5));
     SetUrlOpener(previous);
     EXPECT_EQ(opened, (std::vector<std::string>{kBelvorURL, "http://example.invalid/caption"}));
 }

@@ -136,10 +136,10 @@ TEST_F(MainWindow, TutorialPages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         switch (c.act) {
-        case Open: QTest::mouseClick(frm->SpeedButton1, Qt::LeftButton); break;
-        case Next: QTest::mouseClick(frm->bbNext, Qt::LeftButton); break;
-        case Back: QTest::mouseClick(frm->bbBack, Qt::LeftButton); break;
-        case Cancel: QTest::mouseClick(frm->bbClose, Qt::LeftButton); break;
+        case Open: mwtest::Click(frm->SpeedButton1); break;
+        case Next: mwtest::Click(frm->bbNext); break;
+        case Back: mwtest::Click(frm->bbBack); break;
+        case Cancel: mwtest::Click(frm->bbClose); break;
         }
         EXPECT_EQ(frm->TutorialOpen(), c.open);
         EXPECT_EQ(TutorialStep, c.step);

@@ -597,7 +597,7 @@ TEST_F(LineReport, PrintShowsTheTableInTheViewerAndItSavesAndReopens)
     const int rows = f.SG1->RowCount();
     ASSERT_GT(rows, 3);
     ASSERT_TRUE(f.BitBtn1->isEnabled());
-    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    mwtest::Click(f.BitBtn1);
     EXPECT_EQ(ui.Cursor(), crDefault) << "the wait cursor is restored";
 
     TRpxViewer* viewer = OpenViewer();
@@ -680,9 +680,9 @@ TEST_F(LineReport, PrintShowsTheTableInTheViewerAndItSavesAndReopens)
     ui.ExpectSave(file);
     QMenuBar* bar = viewer->menuBar();
     QMenu* menu = viewer->Form().File1;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    mwtest::Click(bar, bar->actionGeometry(menu->menuAction()).center());
     ASSERT_TRUE(mwtest::WaitFor([&] { return menu->isVisible(); }, "the File menu to open"));
-    QTest::keyClick(menu, Qt::Key_S);
+    mwtest::PressKey(Qt::Key_S);
     ASSERT_TRUE(mwtest::WaitFor([&] { return !menu->isVisible(); }, "the File menu to close"));
     auto again = std::make_shared<TRpxRpxFile>();
     again->LoadFromFile(file);

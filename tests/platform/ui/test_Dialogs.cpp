@@ -264,7 +264,7 @@ TEST(Dialogs, TheWindowUnderABoxTakesTheKeysOnceItIsAnswered)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         for (auto* b : box->buttons())
-            if (b->text() == "&No") return QTest::mouseClick(b, Qt::LeftButton);
+            if (b->text() == "&No") return mwtest::Click(b);
         ADD_FAILURE() << "no button &No";
         box->reject();
     });

@@ -153,7 +153,7 @@ TEST(StdCtrls, ListClickFiresOncePerUserChangeWithTheChosenItem)
     };
     auto clickRow = [&](int row) {
         const QRect r = list.visualItemRect(list.item(row));
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        mwtest::Click(list.viewport(), r.center());
     };
 
     list.SetItemIndex(0);
