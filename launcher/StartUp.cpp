@@ -1,11 +1,14 @@
 #include "launcher/StartUp.h"
 
+#include "launcher/QVConst.h"
 #include "launcher/Usplash.h"
 #include "launcher/about.h"
 #include "launcher/graphics/ClipIcon.h"
-#include "launcher/graphics/QVConst.h"
+#include "launcher/graphics/GfxUtils.h"
 #include "launcher/graphics/QvGIF.h"
 #include "launcher/uMain.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StartupProbe.h"
 
 #include <QEventLoop>
@@ -35,6 +38,11 @@ void RegisterLauncherUnits()
         QvGIF::RegisterGIFImage();
         RegisterIconClipboardFormat();
         RegisterQvCursors();
+        // What the graphics library does not implement is told in an information box.
+        SetNotImplementedNotice([](const std::string& text) {
+            SetScreenCursor(crDefault);
+            MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+        });
     });
 }
 

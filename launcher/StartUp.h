@@ -5,8 +5,9 @@
 #include <functional>
 
 // The registrations of the launcher's graphics library (GIF pictures for "gif" and the
-// "GIF Image" clipboard format, icons on the clipboard, the hand cursors 14000 and 14001)
-// and of the windows' streams. Once; later calls do nothing.
+// "GIF Image" clipboard format, icons on the clipboard, the information box it shows for what
+// it does not implement), the hand cursors 14000 and 14001 and the windows' streams. Once;
+// later calls do nothing.
 void RegisterLauncherUnits();
 
 // Registers the units, shows the splash and has it painted on the screen before anything

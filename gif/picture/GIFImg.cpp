@@ -19,10 +19,10 @@
 
 namespace GIFImg {
 
-int GIFDelayUnit = 12;
-int GIFDefaultDelay = 10;
-int GIFMinimumDelay = 3;
-int GIFMaximumDelay = 1000;
+std::atomic<int> GIFDelayUnit{12};
+std::atomic<int> GIFDefaultDelay{10};
+std::atomic<int> GIFMinimumDelay{3};
+std::atomic<int> GIFMaximumDelay{1000};
 std::atomic<int> GIFMaxRenderThreads{4};
 std::atomic<int> GIFRenderWait{5000};
 std::atomic<int> GIFRenderIdle{60000};

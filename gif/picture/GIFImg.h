@@ -481,15 +481,14 @@ enum TGIFColorReduction {
 enum TGIFDitherMode { dmNearest, dmFloydSteinberg };
 enum TGIFCompression { gcLZW, gcRLE };
 
-// Tuning values.
-extern int GIFDelayUnit;        // ms per delay unit of a graphic control extension
-extern int GIFDefaultDelay;     // delay units of a frame without a delay
-extern int GIFMinimumDelay;
-extern int GIFMaximumDelay;
-// Read by the painters' and render workers' threads.
-extern std::atomic<int> GIFMaxRenderThreads;
-extern std::atomic<int> GIFRenderWait;
-extern std::atomic<int> GIFRenderIdle;
+// Tuning values, read by the painters' and render workers' threads.
+extern std::atomic<int> GIFDelayUnit;         // ms per delay unit of a graphic control extension
+extern std::atomic<int> GIFDefaultDelay;      // delay units of a frame without a delay
+extern std::atomic<int> GIFMinimumDelay;      // delay units a frame shows at least
+extern std::atomic<int> GIFMaximumDelay;      // delay units a synchronous painter waits at most
+extern std::atomic<int> GIFMaxRenderThreads;  // workers of the render pool
+extern std::atomic<int> GIFRenderWait;        // ms a painter waits for its render request
+extern std::atomic<int> GIFRenderIdle;        // ms an idle render worker stays
 extern const char* const GIFVersions[3];  // "", "87a", "89a"
 
 // The largest frame a bitmap may become. A file read may hold at most kMaxPicturePixels pixels in

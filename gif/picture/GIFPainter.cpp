@@ -1,9 +1,9 @@
 #include "gif/picture/GIFPainter.h"
 
 #include "platform/runtime/SysUtils.h"
-#include "platform/ui/Forms.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <limits>
@@ -24,6 +24,32 @@ TClock& Clock()
 
 // Set once the application starts quitting: waits for painters end, painters stop.
 std::atomic<bool> quitting{false};
+
+// Where a threaded painter's failure goes (GUI thread).
+std::mutex failureHandlerLock;
+TPainterFailureHandler& FailureHandler()
+{
+    static TPainterFailureHandler handler;
+    return handler;
+}
+
+void ReportFailure(std::exception_ptr failure)
+{
+    TPainterFailureHandler handler;
+    {
+        std::lock_guard g(failureHandlerLock);
+        handler = FailureHandler();
+    }
+    if (handler) {
+        handler(failure);
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& e) {
+        qWarning("GIF painter stopped: %s", e.Message().c_str());
+    }
+}
 
 // The threaded painters alive (GUI thread only), so that quitting can end them.
 std::set<TGIFPainter*>& LivePainters()
@@ -72,18 +98,19 @@ std::unique_ptr<TBitmap> Snapshot(TCanvas& canvas, const TRect& rect, TColor bru
 
 int PainterFrameDelay(int gceDelay, bool hasGce, bool async)
 {
-    if (!hasGce || gceDelay <= 0) return GIFDefaultDelay;
-    int delay = std::max(gceDelay, GIFMinimumDelay);
-    if (!async) delay = std::min(delay, GIFMaximumDelay);
+    if (!hasGce || gceDelay <= 0) return GIFDefaultDelay.load();
+    int delay = std::max(gceDelay, GIFMinimumDelay.load());
+    if (!async) delay = std::min(delay, GIFMaximumDelay.load());
     return delay;
 }
 
 int64_t PainterWait(int delayUnits, int animationSpeed, int64_t overrunMs, bool async)
 {
-    const int64_t longest = int64_t(GIFMaximumDelay) * GIFDelayUnit;
+    const int64_t unit = GIFDelayUnit.load();
+    const int64_t longest = int64_t(GIFMaximumDelay.load()) * unit;
     if (animationSpeed <= 0) return async ? -1 : longest;
     // Rounded to the nearest millisecond, halves away from zero.
-    const int64_t scaled = (int64_t(delayUnits) * GIFDelayUnit - overrunMs) * 100;
+    const int64_t scaled = (int64_t(delayUnits) * unit - overrunMs) * 100;
     const int64_t half = animationSpeed / 2;
     const int64_t wait = (scaled >= 0 ? scaled + half : scaled - half) / animationSpeed;
     if (wait > std::numeric_limits<int32_t>::max() || wait < std::numeric_limits<int32_t>::min()) return longest;
@@ -91,6 +118,12 @@ int64_t PainterWait(int delayUnits, int animationSpeed, int64_t overrunMs, bool 
 }
 
 void SetPainterClock(TClock* clock) { painterClock = clock; }
+
+void SetPainterFailureHandler(TPainterFailureHandler handler)
+{
+    std::lock_guard g(failureHandlerLock);
+    FailureHandler() = std::move(handler);
+}
 
 // --- The painter -------------------------------------------------------------------------------
 
@@ -145,9 +178,9 @@ TGIFPainter::~TGIFPainter()
     Join();
     End();
     LivePainters().erase(this);
-    // Freed on the GUI thread, a threaded painter's failure goes where the GUI thread's own
-    // do (a synchronous painter's reaches the caller of Paint).
-    if (failure_ && Async()) Application->HandleException(failure_);
+    // Freed on the GUI thread, a threaded painter's failure goes to the program's handler (a
+    // synchronous painter's reaches the caller of Paint).
+    if (failure_ && Async()) ReportFailure(failure_);
 }
 
 void TGIFPainter::Stop()
@@ -473,6 +506,7 @@ void TGIFPainter::End()
 class TRenderer::TRenderThread : public TThread {
 public:
     explicit TRenderThread(TRenderer& renderer) : TThread(true), renderer_(renderer) {}
+    // Freed only once it has left the pool's list of workers.
     ~TRenderThread() override
     {
         Terminate();
@@ -480,44 +514,39 @@ public:
     }
 
 protected:
+    // Serves requests as they are queued; ends when the pool closes or after GIFRenderIdle ms
+    // without one.
     void Execute() override
     {
+        std::unique_lock lock(renderer_.m_);
         while (!Terminated()) {
-            if (renderer_.semaphore_.WaitFor(static_cast<uint32_t>(GIFRenderIdle)) == TWaitResult::wrTimeout) break;
-            if (Terminated()) break;
-            TGIFPainter* painter = nullptr;
-            {
-                std::lock_guard g(renderer_.m_);
-                if (renderer_.closing_) break;
-                if (!renderer_.queue_.empty()) {
-                    idle_ = false;
-                    painter = renderer_.queue_.front();
-                    renderer_.queue_.pop_front();
-                    renderer_.served_.push_back(painter);
-                } else {
-                    idle_ = true;
-                    renderer_.workers_.remove(this);
-                    renderer_.workers_.push_front(this);  // the first worker tells whether any is idle
-                }
-            }
-            if (!painter) continue;
+            idle_ = true;
+            renderer_.workers_.remove(this);
+            renderer_.workers_.push_front(this);  // the first worker tells whether any is idle
+            const auto idleFor = std::chrono::milliseconds(std::max(GIFRenderIdle.load(), 0));
+            const bool asked = renderer_.work_.wait_for(lock, idleFor, [this] {
+                return Terminated() || renderer_.closing_ || !renderer_.queue_.empty();
+            });
+            if (!asked || Terminated() || renderer_.closing_) break;
+            idle_ = false;
+            renderer_.workers_.remove(this);
+            renderer_.workers_.push_back(this);
+            TGIFPainter* painter = renderer_.queue_.front();
+            renderer_.queue_.pop_front();
+            renderer_.served_.push_back(painter);
+            lock.unlock();
             SetPriority(painter->Priority());
             threads::Synchronize(this, [painter] { painter->RenderAhead(); });
             SetPriority(TThreadPriority::tpNormal);
-            bool more;
-            {
-                std::lock_guard g(renderer_.m_);
-                painter->Wake();
-                renderer_.served_.remove(painter);
-                idle_ = true;
-                more = !renderer_.queue_.empty();
-            }
+            lock.lock();
+            painter->Wake();
+            renderer_.served_.remove(painter);
+            lock.unlock();
             renderer_.changed_.notify_all();
             threads::WakeSynchronize();
-            if (more) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            lock.lock();
         }
         // Gone from the list, the worker touches the renderer no more (it may be freed).
-        std::lock_guard g(renderer_.m_);
         renderer_.workers_.remove(this);
         renderer_.changed_.notify_all();
     }
@@ -528,27 +557,51 @@ public:
 };
 
 namespace {
-std::atomic<TRenderer*> renderer{nullptr};
+
+// The program's pool: made by the first request, ended by Free (the application's quit does
+// it) or, at the latest, when the program ends.
+struct TRendererOwner {
+    std::mutex lock;
+    std::unique_ptr<TRenderer> pool;
+};
+
+TRendererOwner& Owner()
+{
+    static TRendererOwner owner;
+    return owner;
 }
+
+}  // namespace
 
 TRenderer::TRenderer() = default;
 
 TRenderer& TRenderer::Instance()
 {
-    static std::mutex making;
-    std::lock_guard g(making);
-    if (!renderer.load()) renderer = new TRenderer;
-    return *renderer.load();
+    TRendererOwner& owner = Owner();
+    std::lock_guard g(owner.lock);
+    if (!owner.pool) owner.pool.reset(new TRenderer);
+    return *owner.pool;
 }
 
-void TRenderer::Free() { delete renderer.exchange(nullptr); }
+void TRenderer::Free()
+{
+    TRendererOwner& owner = Owner();
+    std::unique_ptr<TRenderer> pool;
+    {
+        std::lock_guard g(owner.lock);
+        pool = std::move(owner.pool);
+    }
+    // Ended outside the lock: a request made meanwhile gets a new pool instead of waiting for
+    // the old one's end.
+    pool.reset();
+}
 
 TRenderer::~TRenderer()
 {
     std::unique_lock lock(m_);
     closing_ = true;
     for (TRenderThread* w : workers_) w->Terminate();
-    semaphore_.Release(static_cast<int>(std::max<size_t>(workers_.size(), 1)));
+    work_.notify_all();
     for (TGIFPainter* p : queue_) p->Wake();
     // The workers leave their list when they end, woken painters leave the queue; a worker
     // may be rendering on this thread.
@@ -586,7 +639,7 @@ bool TRenderer::Render(TGIFPainter& painter)
         }
         queue_.push_back(&painter);
     }
-    semaphore_.Release();
+    work_.notify_one();
     const bool served = painter.WaitWake(GIFRenderWait);
     // Withdrawn when not served; when a worker is rendering for it, wait for that worker so
     // that it never wakes a painter that is gone.
@@ -594,8 +647,9 @@ bool TRenderer::Render(TGIFPainter& painter)
     const bool queued = std::find(queue_.begin(), queue_.end(), &painter) != queue_.end();
     queue_.remove(&painter);
     changed_.wait(lock, [&] { return std::find(served_.begin(), served_.end(), &painter) == served_.end(); });
-    lock.unlock();
+    // Told under the lock: once it is let go, a pool that is being freed may be gone.
     changed_.notify_all();
+    lock.unlock();
     threads::WakeSynchronize();
     return served && !queued && !painter.Terminated();
 }

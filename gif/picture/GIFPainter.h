@@ -14,8 +14,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <memory>
+#include <exception>
+#include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 
 namespace GIFImg {
@@ -31,6 +33,12 @@ int64_t PainterWait(int delayUnits, int animationSpeed, int64_t overrunMs, bool 
 
 // The clock the painters time and wait on (null: the steady clock). For tests.
 void SetPainterClock(TClock* clock);
+
+// Where a threaded painter's failure goes: it is handed over on the GUI thread when the painter
+// is freed. The program's start-up installs its application's exception handler here; without
+// a handler the failure's message goes to the log.
+using TPainterFailureHandler = std::function<void(std::exception_ptr)>;
+void SetPainterFailureHandler(TPainterFailureHandler handler);
 
 class TGIFPainter : public TThread, public TGIFObject {
 public:
@@ -107,12 +115,15 @@ private:
     friend class TGIFImage;
 };
 
-// The render pool: up to GIFMaxRenderThreads workers serving painters' requests.
+// The render pool: up to GIFMaxRenderThreads workers serving painters' requests in turn. An
+// idle worker waits on the queue and ends after GIFRenderIdle ms without a request.
 class TRenderer {
 public:
-    // The program's pool, made on first use.
+    // The program's pool, made on first use and owned by the library: ended by Free or, at the
+    // latest, when the program ends.
     static TRenderer& Instance();
-    // Frees the pool (its workers end); the next request makes a new one.
+    // Ends the pool (its workers end, queued requests are answered); the next request makes a
+    // new one.
     static void Free();
     ~TRenderer();
 
@@ -125,9 +136,9 @@ public:
 private:
     class TRenderThread;
     TRenderer();
-    TSemaphore semaphore_{0, 2147483647};
-    std::mutex m_;  // the queue and the workers; also what served_ waits on
-    std::condition_variable changed_;
+    std::mutex m_;  // the queue, the workers and what they serve
+    std::condition_variable work_;  // idle workers wait on it for a request
+    std::condition_variable changed_;  // a request served, a worker ended
     std::list<TGIFPainter*> queue_;
     std::list<TRenderThread*> workers_;  // the running ones, an idle one first
     std::list<std::unique_ptr<TRenderThread>> owned_;  // every worker not yet joined

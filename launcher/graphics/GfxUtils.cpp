@@ -1,7 +1,7 @@
 #include "launcher/graphics/GfxUtils.h"
 
 #include "launcher/graphics/QvGConst.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/runtime/SysUtils.h"
 
 void StretchTransparentBitmap(TCanvas& canvas, TBitmap& bitmap, TColor transparentColor, int dx, int dy, int dw,
                               int dh, int sx, int sy, int sw, int sh)
@@ -33,9 +33,21 @@ void StretchTransparentBitmap(TCanvas& canvas, TBitmap& bitmap, TColor transpare
     canvas.DrawImage(Bounds(dx, dy, dw, dh), image, QRect(sx, sy, sw, sh));
 }
 
+namespace {
+std::function<void(const std::string&)>& NotImplementedNotice()
+{
+    static std::function<void(const std::string&)> notice;
+    return notice;
+}
+}  // namespace
+
+void SetNotImplementedNotice(std::function<void(const std::string& text)> notice)
+{
+    NotImplementedNotice() = std::move(notice);
+}
+
 void NotImplementedError()
 {
-    SetScreenCursor(crDefault);
-    MessageDlg(QvGIF::GIFText(QvGIF::sNotImplemented), TMsgDlgType::mtInformation, mbOK);
+    if (const auto& notice = NotImplementedNotice()) notice(QvGIF::GIFText(QvGIF::sNotImplemented));
     Abort();
 }

@@ -3,6 +3,9 @@
 
 #include "platform/graphics/Graphics.h"
 
+#include <functional>
+#include <string>
+
 // The colour as a palette-relative value (0x02000000 added).
 inline TColor PaletteColor(TColor c) { return ColorToRGB(c) | 0x02000000; }
 
@@ -18,6 +21,9 @@ inline void DrawTransparent(TCanvas& canvas, int x, int y, TBitmap& bitmap, cons
                              source.Width(), source.Height());
 }
 
-// A path the library does not implement: the default cursor, the information box "Function not
-// yet implemented" (through the UI services), then the silent abort (EAbort).
+// A path the library does not implement: the notice the program installed is given the text
+// "Function not yet implemented", then the silent abort (EAbort).
 [[noreturn]] void NotImplementedError();
+// What NotImplementedError shows before it aborts (Tasklander's start-up installs an
+// information box; without a notice nothing is shown). Set at start-up, before any window.
+void SetNotImplementedNotice(std::function<void(const std::string& text)> notice);

@@ -1,6 +1,7 @@
 // The start of Mastwise.
 #include "planner/ui/StartUp.h"
 #include "gif/picture/GIFImg.h"
+#include "gif/picture/GIFPainter.h"
 #include "planner/ui/AzPtrns.h"
 #include "planner/ui/ExhibitPrinting.h"
 #include "planner/ui/LOM.h"
@@ -33,6 +34,8 @@ std::unique_ptr<TMacroComponent> StartMastwise()
     Application->Initialize();
     Application->SetTitle("Mastwise");
     GIFImg::RegisterGIFImage();  // GIF pictures of the windows decode through it
+    // An animation that fails on its own thread is reported as a window's failure is.
+    GIFImg::SetPainterFailureHandler([](std::exception_ptr e) { Application->HandleException(e); });
     RegisterDaxReportClasses();  // the report windows read their definitions as streams
     RegisterWizardPages();
     InstallExhibitPrinting();

@@ -4,7 +4,6 @@
 #include "gif/picture/GIFPainter.h"
 #include "gif/GifBuilder.h"
 #include "platform/runtime/SysUtils.h"
-#include "platform/ui/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +133,7 @@ protected:
         GIFDelayUnit = 12;
         GIFMaxRenderThreads = 4;
         GIFRenderWait = 5000;
+        GIFRenderIdle = 60000;
     }
     TManualClock clock;
 };
@@ -534,8 +534,8 @@ TEST_F(GIFPaint, ClearAssignAndDestructionStopThePainters)
 }
 
 // A failure inside a painter stops it; a threaded painter's is raised again on the GUI thread
-// when the painter is freed (it reaches the application's handler), a synchronous painter's
-// reaches the caller of Paint. Either way nothing more is painted or told.
+// when the painter is freed (it reaches the program's failure handler), a synchronous
+// painter's reaches the caller of Paint. Either way nothing more is painted or told.
 TEST_F(GIFPaint, AFailureStopsThePainterAndIsRaisedAgainWhenItIsFreed)
 {
     for (const bool async : {true, false}) {
@@ -550,13 +550,13 @@ TEST_F(GIFPaint, AFailureStopsThePainterAndIsRaisedAgainWhenItIsFreed)
             if (static_cast<TGIFPainter*>(sender)->ActiveImage() == 1) throw Exception("frame refused");
         };
         std::vector<std::string> raised;
-        Application->OnException = [&](QObject*, std::exception_ptr e) {
+        SetPainterFailureHandler([&](std::exception_ptr e) {
             try {
                 std::rethrow_exception(e);
             } catch (const Exception& x) {
                 raised.push_back(x.Message());
             }
-        };
+        });
         TBitmap target(2, 2, pf24bit);
         TGIFPainter* painter = nullptr;
         if (async) {
@@ -575,7 +575,7 @@ TEST_F(GIFPaint, AFailureStopsThePainterAndIsRaisedAgainWhenItIsFreed)
                 raised.push_back(x.Message());
             }
         }
-        Application->OnException = nullptr;
+        SetPainterFailureHandler(nullptr);
         EXPECT_EQ(raised, std::vector<std::string>{"frame refused"});
         EXPECT_EQ(log.text, "SFF");  // the second frame's event, and nothing after it
         EXPECT_EQ(target.Canvas().Pixels(0, 0), clRed);
@@ -629,6 +629,65 @@ TEST_F(GIFPaint, RenderRequestsAreServedOrWithdrawnAfterTheWait)
     EXPECT_FALSE(picture->Images().Items(1)->Rendered());
     picture->StopDraw();
     EXPECT_EQ(painter, nullptr);
+}
+
+// A worker waits on the queue: the next request wakes it at once (it does not sit out its idle
+// time), and it ends by itself once its idle time passes without one.
+TEST_F(GIFPaint, AnIdleWorkerTakesTheNextRequestAndEndsAfterItsIdleTime)
+{
+    auto picture = ThreeFrames(0);
+    TBitmap target(2, 2, pf24bit);
+    TGIFPainter* painter = nullptr;
+    TGIFPainter* p = picture->Paint(painter, target.Canvas(), kAsync, Rect(0, 0, 2, 2));
+    ASSERT_NE(p, nullptr);
+    GIFMaxRenderThreads = 1;
+    GIFRenderIdle = 24 * 3600 * 1000;
+    for (int frame : {0, 1}) {
+        Asker asker(*p, clock);
+        ASSERT_TRUE(asker.Answered()) << "request " << frame;
+        EXPECT_TRUE(asker.Result()) << frame;
+        EXPECT_TRUE(picture->Images().Items(frame)->Rendered()) << frame;
+        EXPECT_EQ(TRenderer::Instance().WorkerCount(), 1) << frame;
+    }
+
+    TRenderer::Free();
+    GIFRenderIdle = 1;
+    {
+        Asker asker(*p, clock);
+        ASSERT_TRUE(asker.Answered());
+        EXPECT_TRUE(asker.Result());
+    }
+    EXPECT_TRUE(PumpUntil([] { return TRenderer::Instance().WorkerCount() == 0; })) << "the idle worker ended";
+    EXPECT_TRUE(picture->Images().Items(2)->Rendered());
+    picture->StopDraw();
+}
+
+// Freeing the pool answers the requests still queued (not served) and ends its workers; the
+// next request makes a new pool.
+TEST_F(GIFPaint, FreeingThePoolAnswersTheQueuedRequests)
+{
+    auto picture = ThreeFrames(0);
+    TBitmap target(2, 2, pf24bit);
+    TGIFPainter* painter = nullptr;
+    TGIFPainter* p = picture->Paint(painter, target.Canvas(), kAsync, Rect(0, 0, 2, 2));
+    ASSERT_NE(p, nullptr);
+    GIFMaxRenderThreads = 0;
+    {
+        Asker asker(*p, clock);
+        ASSERT_TRUE(PumpUntil([&] { return TRenderer::Instance().QueueCount() == 1; })) << "the request queued";
+        TRenderer::Free();
+        ASSERT_TRUE(asker.Answered()) << "the queued request answered";
+        EXPECT_FALSE(asker.Result());
+    }
+    EXPECT_FALSE(picture->Images().Items(0)->Rendered());
+    GIFMaxRenderThreads = 1;
+    {
+        Asker asker(*p, clock);
+        ASSERT_TRUE(asker.Answered());
+        EXPECT_TRUE(asker.Result());
+    }
+    EXPECT_TRUE(picture->Images().Items(0)->Rendered());
+    picture->StopDraw();
 }
 
 }  // namespace

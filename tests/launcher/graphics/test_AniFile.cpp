@@ -1,17 +1,14 @@
 // Animated cursors built by the tests' writer: steps, rates and sequences, shared icons, hot
-// spots, damaged files; the icon list's stream and the library's cursors.
+// spots, damaged files; the icon list's stream.
 #include "AniWriter.h"
 #include "GifTestSupport.h"
 
 #include "launcher/graphics/AniFile.h"
 #include "launcher/graphics/ClipIcon.h"
 #include "launcher/graphics/IcoList.h"
-#include "launcher/graphics/QVConst.h"
+#include "launcher/StartUp.h"
 #include "platform/runtime/ByteIO.h"
 #include "platform/ui/ScriptedUi.h"
-
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <fstream>
 
@@ -220,6 +217,7 @@ TEST(AnimatedCursor, LoadsFilesAndDoesNotSave)
     EXPECT_THROW(c.LoadFromFile(name), EFOpenError);
     EXPECT_EQ(c.FrameCount(), 0);
 
+    RegisterLauncherUnits();  // the program's notice of what the library does not implement
     TScriptedUiServices ui;
     ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
     TUiServicesScope scope(ui);
@@ -302,16 +300,3 @@ TEST(IconList, IconsOnTheClipboard)
     EXPECT_NE(dynamic_cast<TIcon*>(CreateGraphicForClipboardFormat(CF_ICON()).get()), nullptr);
 }
 
-TEST(LibraryCursors, HandAndDragInTheScreenTable)
-{
-    RegisterQvCursors();
-    TQtUiServices ui;
-    ui.SetCursor(crQvHand);
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(10, 4));
-    ui.SetCursor(crQvDrag);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(14, 12));
-    ui.SetCursor(crDefault);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-}

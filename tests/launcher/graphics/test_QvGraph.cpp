@@ -1,4 +1,5 @@
 // The colour reductions and the bitmap files of QvGraph.
+#include "launcher/StartUp.h"
 #include "launcher/graphics/QvGraph.h"
 #include "platform/runtime/ByteIO.h"
 
@@ -182,6 +183,7 @@ TEST(QvGraphFiles, BitmapFilesOfEachDepthReadByQt)
 
 TEST(QvGraphFiles, OtherFormatsAreNotImplemented)
 {
+    RegisterLauncherUnits();  // the program's notice of what the library does not implement
     TScriptedUiServices ui;
     ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
     TUiServicesScope scope(ui);

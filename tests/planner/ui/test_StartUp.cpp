@@ -3,6 +3,7 @@
 // the start-up windows that wait to be shown.
 #include "ModalScript.h"
 #include "gif/picture/GIFImg.h"
+#include "gif/picture/GIFPainter.h"
 #include "planner/ui/AzPtrns.h"
 #include "planner/ui/LOM.h"
 #include "planner/ui/Main.h"
@@ -11,6 +12,7 @@
 #include "platform/streaming/ComponentStream.h"
 #include "report/core/RpxPrinterBackend.h"
 #include "support/UserInput.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,6 +57,39 @@ TEST(StartUp, ThePrintSystemLoadsWhenTheReportEngineFirstAsksForPrinters)
     EXPECT_NE(dynamic_cast<GIFImg::TGIFImage*>(TPicture::CreateGraphic("GIF").get()), nullptr);
     EXPECT_NE(dynamic_cast<GIFImg::TGIFImage*>(CreateGraphicForClipboardFormat(RegisterClipboardFormat("GIF Image")).get()),
               nullptr);
+    // An animation's painter that fails on its own thread reports to the application's
+    // exception handler, which the start joins to the GIF library.
+    {
+        auto picture = std::make_unique<GIFImg::TGIFImage>();
+        for (TColor c : {clRed, clLime}) {
+            TBitmap frame(2, 2, pf24bit);
+            frame.Canvas().Brush.Color = c;
+            frame.Canvas().FillRect(Rect(0, 0, 2, 2));
+            frame.Canvas().Release();
+            picture->Add(frame);
+        }
+        picture->OnPaintFrame = [](GIFImg::TGIFObject*) { throw Exception("frame refused"); };
+        std::vector<std::string> raised;
+        Application->OnException = [&](QObject*, std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const Exception& x) {
+                raised.push_back(x.Message());
+            }
+        };
+        TBitmap target(2, 2, pf24bit);
+        GIFImg::TGIFPainter* painter = nullptr;
+        using GIFImg::PaintOption;
+        picture->Paint(painter, target.Canvas(),
+                       PaintOption(GIFImg::doAsync) | PaintOption(GIFImg::doAnimate) | PaintOption(GIFImg::doLoop),
+                       Rect(0, 0, 2, 2))
+            ->Start();
+        EXPECT_TRUE(mwtest::WaitFor([&] { return !raised.empty(); }, "the painter's failure at the application"));
+        Application->OnException = nullptr;
+        EXPECT_EQ(raised, std::vector<std::string>{"frame refused"});
+        EXPECT_EQ(painter, nullptr);
+    }
+
     TPaintSeen paint;
     FrmMain->installEventFilter(&paint);
     FrmMain->show();

@@ -1,5 +1,5 @@
-// The graphics library's two screen cursors: a hand (14000) and a dragging hand (14001),
-// registered in the screen's cursor table at start (RegisterQvCursors).
+// Tasklander's two screen cursors: a hand (14000) and a dragging hand (14001), registered in
+// the screen's cursor table at start (RegisterQvCursors).
 #pragma once
 
 #include "platform/ui/Dialogs.h"

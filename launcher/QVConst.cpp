@@ -1,4 +1,4 @@
-#include "launcher/graphics/QVConst.h"
+#include "launcher/QVConst.h"
 
 #include "platform/ui/Cursors.h"
 
