@@ -10,15 +10,10 @@
 void TIconFrame::Assign(const TIconFrame& source)
 {
     if (&source == this) return;
-    Icon = std::make_shared<TIcon>();
-    if (source.Icon) Icon->Assign(*source.Icon);
-    IsIcon = source.IsIcon;
-    Tag = source.Tag;
-    Size = source.Size;
-    HotX = source.HotX;
-    HotY = source.HotY;
-    Rate = source.Rate;
-    Sequence = source.Sequence;
+    auto icon = std::make_shared<TIcon>();
+    if (source.Icon) icon->Assign(*source.Icon);
+    *this = source;  // the plain values whole
+    Icon = std::move(icon);
 }
 
 void TAnimatedCursorImage::Clear()

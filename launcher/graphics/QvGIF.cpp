@@ -80,14 +80,7 @@ TGIFItem& TGIFFrame::MutableItem()
 void TGIFFrame::ResetFrame()
 {
     ReleaseItem();
-    Grayscale = false;
-    Corrupted = false;
-    TransparentColor = clNone;
-    Left = Top = 0;
-    Interlaced = false;
-    LocalTable = false;
-    Delay = 0;
-    Disposal = 0;
+    static_cast<TGIFFrameValues&>(*this) = TGIFFrameValues{};
 }
 
 void TGIFFrame::ReadFrameData(TFrameRecord&& record)
@@ -198,10 +191,22 @@ void TGIFFrame::DrawFrame(TCanvas& canvas, const TRect& rect, bool transparent)
         canvas.StretchDraw(rect, bitmap);
 }
 
+namespace {
+// The lines of the last comment extension among extensions (const or not); null without one.
+template <class Extensions>
+auto LastComment(Extensions& extensions) -> decltype(&extensions.back().Data)
+{
+    for (auto it = extensions.rbegin(); it != extensions.rend(); ++it)
+        if (it->Kind == ekComment) return &it->Data;
+    return nullptr;
+}
+}  // namespace
+
+const std::vector<std::string>* TGIFFrame::FrameComment() const { return LastComment(Extensions); }
+
 std::vector<std::string>* TGIFFrame::FrameComment(bool create)
 {
-    for (auto it = Extensions.rbegin(); it != Extensions.rend(); ++it)
-        if (it->Kind == ekComment) return &it->Data;
+    if (auto* lines = LastComment(Extensions)) return lines;
     if (!create) return nullptr;
     Extensions.push_back(TExtension{ekComment, {}, {}});
     return &Extensions.back().Data;

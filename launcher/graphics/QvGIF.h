@@ -50,7 +50,20 @@ using TExtension = TExtensionBlock;
 
 class TGIFImage;
 
-class TGIFFrame {
+// A frame's plain values: copied whole by Assign, reset whole by ResetFrame.
+struct TGIFFrameValues {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    bool Interlaced = false;
+    bool Corrupted = false;
+    bool Grayscale = false;
+    TColor TransparentColor = clNone;
+    uint16_t Delay = 0;    // milliseconds
+    uint8_t Disposal = 0;  // 0 to 7, as read
+    bool LocalTable = false;
+};
+
+class TGIFFrame : public TGIFFrameValues {
 public:
     explicit TGIFFrame(TGIFImage* owner);
     ~TGIFFrame();
@@ -66,6 +79,7 @@ public:
     void DrawFrame(TCanvas& canvas, const TRect& rect, bool transparent);
     // The lines of the frame's last comment extension; with create, made when missing.
     std::vector<std::string>* FrameComment(bool create);
+    const std::vector<std::string>* FrameComment() const;  // null without one
 
     // Copies another frame (sharing its item), a picture's current frame or any graphic.
     void Assign(const TGIFFrame* source);
@@ -84,15 +98,6 @@ public:
     TGIFItem& MutableItem();  // unshared first
 
     std::vector<TExtension> Extensions;
-    int32_t Left = 0;
-    int32_t Top = 0;
-    bool Interlaced = false;
-    bool Corrupted = false;
-    bool Grayscale = false;
-    TColor TransparentColor = clNone;
-    uint16_t Delay = 0;    // milliseconds
-    uint8_t Disposal = 0;  // 0 to 7, as read
-    bool LocalTable = false;
 
 private:
     friend class TGIFImage;

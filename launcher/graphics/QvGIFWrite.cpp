@@ -76,21 +76,15 @@ void TGIFFrame::Assign(const TGIFFrame* source)
     }
     if (source == this) return;
     item_ = source->item_;
-    Left = source->Left;
-    Top = source->Top;
-    Interlaced = source->Interlaced;
-    TransparentColor = source->TransparentColor;
-    Delay = source->Delay;
-    Disposal = source->Disposal;
-    Grayscale = source->Grayscale;
-    Corrupted = source->Corrupted;
-    LocalTable = source->owner_ == owner_ ? source->LocalTable : true;
+    static_cast<TGIFFrameValues&>(*this) = *source;
+    // A frame of another picture cannot lean on this picture's global table.
+    if (source->owner_ != owner_) LocalTable = true;
     bitmap_.reset();
     if (source->bitmap_) {
         bitmap_ = std::make_unique<TBitmap>();
         bitmap_->Assign(*source->bitmap_);
     }
-    if (const auto* lines = const_cast<TGIFFrame*>(source)->FrameComment(false)) *FrameComment(true) = *lines;
+    if (const auto* lines = source->FrameComment()) *FrameComment(true) = *lines;
 }
 
 void TGIFFrame::Assign(TGraphic& source)

@@ -217,6 +217,15 @@ public:
     explicit TBitmapCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
     ~TBitmapCanvas() override { Release(); }
 
+    // Ends drawing and hands what was drawn back to the bitmap's pixels. Until then the
+    // drawing is the canvas's, so a reader of the bitmap (const or not) has the canvas hand
+    // it back first.
+    void HandBack()
+    {
+        Release();
+        if (!bitmap_.paint_.isNull()) bitmap_.PaintDone();
+    }
+
     TColor Pixels(int x, int y) override
     {
         if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height()) return -1;
@@ -240,8 +249,9 @@ private:
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height, TPixelFormat format) : format_(format)
+TBitmap::TBitmap(int width, int height, TPixelFormat format)
 {
+    px_.Format = format;
     Reformat(width, height, format);
 }
 
@@ -257,21 +267,20 @@ TCanvas& TBitmap::Canvas()
     return *canvas_;
 }
 
-void TBitmap::Flush()
+void TBitmap::Flush() const
 {
-    if (canvas_) canvas_->Release();
-    if (!paint_.isNull()) PaintDone();
+    if (canvas_) canvas_->HandBack();
 }
 
-QImage TBitmap::View() const
+QImage TBitmap::View()
 {
-    const QImage::Format qf = QtFormat(format_);
+    const QImage::Format qf = QtFormat(px_.Format);
     if (Empty() || qf == QImage::Format_Invalid) return QImage();
-    QImage img(const_cast<uint8_t*>(bits_.data()), width_, height_, stride_, qf);
-    if (IsIndexed(format_)) {
+    QImage img(px_.Bits.data(), px_.Width, px_.Height, px_.Stride, qf);
+    if (IsIndexed(px_.Format)) {
         QList<QRgb> table;
-        for (TColor c : palette_) table.push_back(qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-        while (table.size() < (1 << PixelFormatBits(format_))) table.push_back(qRgb(0, 0, 0));
+        for (TColor c : px_.Palette) table.push_back(qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        while (table.size() < (1 << PixelFormatBits(px_.Format))) table.push_back(qRgb(0, 0, 0));
         img.setColorTable(table);
     }
     return img;
@@ -281,12 +290,12 @@ QImage* TBitmap::PaintTarget()
 {
     if (Empty()) return nullptr;
     if (paint_.isNull()) {
-        paintIsWork_ = IsIndexed(format_);
+        paintIsWork_ = IsIndexed(px_.Format);
         if (paintIsWork_) {
-            paint_ = QImage(width_, height_, QImage::Format_RGB32);
-            for (int y = 0; y < height_; ++y) {
+            paint_ = QImage(px_.Width, px_.Height, QImage::Format_RGB32);
+            for (int y = 0; y < px_.Height; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(paint_.scanLine(y));
-                for (int x = 0; x < width_; ++x) {
+                for (int x = 0; x < px_.Width; ++x) {
                     const TColor c = PixelAt(x, y);
                     line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
                 }
@@ -303,10 +312,10 @@ void TBitmap::PaintDone()
     if (paintIsWork_ && !paint_.isNull()) {
         // Pixels whose colour is still their palette colour keep their index, so that
         // palettes with repeated colours survive drawing.
-        NearestIndex nearest(palette_);
-        for (int y = 0; y < height_; ++y) {
+        NearestIndex nearest(px_.Palette);
+        for (int y = 0; y < px_.Height; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(paint_.constScanLine(y));
-            for (int x = 0; x < width_; ++x) {
+            for (int x = 0; x < px_.Width; ++x) {
                 const TColor c = FromQRgb(line[x]);
                 if (PixelAt(x, y) != c) PutRaw(x, y, nearest(c));
             }
@@ -317,21 +326,21 @@ void TBitmap::PaintDone()
     Changed();
 }
 
-uint32_t TBitmap::RawAt(int x, int y) const { return RawIn(bits_.data(), stride_, format_, x, y); }
+uint32_t TBitmap::RawAt(int x, int y) const { return RawIn(px_.Bits.data(), px_.Stride, px_.Format, x, y); }
 
-void TBitmap::PutRaw(int x, int y, uint32_t v) { PutRawIn(bits_.data(), stride_, format_, x, y, v); }
+void TBitmap::PutRaw(int x, int y, uint32_t v) { PutRawIn(px_.Bits.data(), px_.Stride, px_.Format, x, y, v); }
 
 TColor TBitmap::PixelAt(int x, int y) const
 {
     const uint32_t raw = RawAt(x, y);
-    if (!IsIndexed(format_)) return static_cast<TColor>(raw);
-    return raw < palette_.size() ? palette_[raw] : clBlack;
+    if (!IsIndexed(px_.Format)) return static_cast<TColor>(raw);
+    return raw < px_.Palette.size() ? px_.Palette[raw] : clBlack;
 }
 
 uint32_t TBitmap::Encode(TColor rgb) const
 {
-    if (!IsIndexed(format_)) return static_cast<uint32_t>(rgb & 0xFFFFFF);
-    return NearestIndex(palette_)(rgb);
+    if (!IsIndexed(px_.Format)) return static_cast<uint32_t>(rgb & 0xFFFFFF);
+    return NearestIndex(px_.Palette)(rgb);
 }
 
 void TBitmap::Reformat(int w, int h, TPixelFormat f)
@@ -342,30 +351,30 @@ void TBitmap::Reformat(int w, int h, TPixelFormat f)
     const int64_t stride = StrideFor(w, bits);
     if (stride * h > kMaxBitmapBytes) throw EOutOfResources("Out of system resources");
 
-    const std::vector<uint8_t> oldBits = std::move(bits_);
-    const std::vector<TColor> oldPalette = palette_;
-    const TPixelFormat oldFormat = format_;
-    const int oldW = width_, oldH = height_;
-    const int64_t oldStride = stride_;
+    const std::vector<uint8_t> oldBits = std::move(px_.Bits);
+    const std::vector<TColor> oldPalette = px_.Palette;
+    const TPixelFormat oldFormat = px_.Format;
+    const int oldW = px_.Width, oldH = px_.Height;
+    const int64_t oldStride = px_.Stride;
 
-    if (IsIndexed(f) && (palette_.empty() || palette_.size() > (1u << bits))) palette_ = DefaultPalette(f);
-    format_ = f;
-    width_ = w;
-    height_ = h;
-    stride_ = static_cast<int>(stride);
-    bits_.assign(static_cast<size_t>(stride * h), 0);
-    if (bits_.empty()) return;  // no pixels to fill or keep
+    if (IsIndexed(f) && (px_.Palette.empty() || px_.Palette.size() > (1u << bits))) px_.Palette = DefaultPalette(f);
+    px_.Format = f;
+    px_.Width = w;
+    px_.Height = h;
+    px_.Stride = static_cast<int>(stride);
+    px_.Bits.assign(static_cast<size_t>(stride * h), 0);
+    if (px_.Bits.empty()) return;  // no pixels to fill or keep
 
-    NearestIndex nearest(palette_);
+    NearestIndex nearest(px_.Palette);
     auto encode = [&](TColor c) { return IsIndexed(f) ? nearest(c) : static_cast<uint32_t>(c & 0xFFFFFF); };
     const uint32_t fill = encode(ColorToRGB(canvas_ ? canvas_->Brush.Color : clWhite));
-    const bool same = oldFormat == f && oldPalette == palette_;
+    const bool same = oldFormat == f && oldPalette == px_.Palette;
     // One row of the fill colour, copied into every row before the old pixels go in: a new
     // bitmap is filled a row at a time, not a pixel at a time.
     std::vector<uint8_t> fillRow(static_cast<size_t>(stride), 0);
     for (int x = 0; x < w; ++x) PutRawIn(fillRow.data(), stride, f, x, 0, fill);
     for (int y = 0; y < h; ++y) {
-        uint8_t* row = bits_.data() + y * stride;
+        uint8_t* row = px_.Bits.data() + y * stride;
         if (same && y < oldH && w == oldW) {
             std::memcpy(row, oldBits.data() + y * oldStride, static_cast<size_t>(stride));
             continue;
@@ -387,75 +396,77 @@ void TBitmap::Reformat(int w, int h, TPixelFormat f)
 
 void TBitmap::SetSize(int w, int h)
 {
-    if (w == width_ && h == height_) return;
+    if (w == px_.Width && h == px_.Height) return;
     Flush();
-    Reformat(w, h, format_);
+    Reformat(w, h, px_.Format);
     Changed();
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat f)
 {
-    if (f == format_) return;
+    if (f == px_.Format) return;
     Flush();
-    Reformat(width_, height_, f);
+    Reformat(px_.Width, px_.Height, f);
     Changed();
 }
 
 void TBitmap::SetPalette(std::vector<TColor> palette)
 {
     Flush();
-    if (IsIndexed(format_) && palette.size() > (1u << PixelFormatBits(format_)))
-        palette.resize(1u << PixelFormatBits(format_));
+    if (IsIndexed(px_.Format) && palette.size() > (1u << PixelFormatBits(px_.Format)))
+        palette.resize(1u << PixelFormatBits(px_.Format));
     for (TColor& c : palette) c = ColorToRGB(c);
-    palette_ = std::move(palette);
+    px_.Palette = std::move(palette);
     Changed();
 }
 
-uint8_t* TBitmap::ScanLine(int row)
+size_t TBitmap::RowOffset(int row) const
 {
     Flush();
-    if (row < 0 || row >= height_) throw EInvalidGraphicOperation("Scan line index out of range");
-    return bits_.data() + static_cast<int64_t>(row) * stride_;
+    if (row < 0 || row >= px_.Height) throw EInvalidGraphicOperation("Scan line index out of range");
+    return static_cast<size_t>(row) * static_cast<size_t>(px_.Stride);
 }
 
-const uint8_t* TBitmap::ScanLine(int row) const { return const_cast<TBitmap*>(this)->ScanLine(row); }
+uint8_t* TBitmap::ScanLine(int row) { return px_.Bits.data() + RowOffset(row); }
+
+const uint8_t* TBitmap::ScanLine(int row) const { return px_.Bits.data() + RowOffset(row); }
 
 TColor TBitmap::TransparentColor() const
 {
-    if (transparentColor_ != clDefault) return ColorToRGB(transparentColor_);
+    if (px_.TransparentColor != clDefault) return ColorToRGB(px_.TransparentColor);
     if (Empty()) return clDefault;
-    const_cast<TBitmap*>(this)->Flush();
-    return PixelAt(0, height_ - 1);
+    Flush();
+    return PixelAt(0, px_.Height - 1);
 }
 
 QImage TBitmap::ToImage() const
 {
-    const_cast<TBitmap*>(this)->Flush();
+    Flush();
     if (Empty()) return QImage();
     const bool transparent = Transparent();
     const TColor see = transparent ? TransparentColor() : clDefault;
     const auto rgba = [see](TColor c) { return qRgba(GetRValue(c), GetGValue(c), GetBValue(c), c == see ? 0 : 255); };
-    QImage out(width_, height_, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (IsIndexed(format_)) {
+    QImage out(px_.Width, px_.Height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (IsIndexed(px_.Format)) {
         // Each palette entry converted once (indexes past the palette are black), then the
         // rows by table.
         std::array<QRgb, 256> table;
         table.fill(rgba(clBlack));
-        for (size_t i = 0; i < palette_.size() && i < table.size(); ++i) table[i] = rgba(palette_[i]);
-        for (int y = 0; y < height_; ++y) {
+        for (size_t i = 0; i < px_.Palette.size() && i < table.size(); ++i) table[i] = rgba(px_.Palette[i]);
+        for (int y = 0; y < px_.Height; ++y) {
             auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-            const uint8_t* row = bits_.data() + y * stride_;
-            if (format_ == pf8bit) {
-                for (int x = 0; x < width_; ++x) line[x] = table[row[x]];
+            const uint8_t* row = px_.Bits.data() + y * px_.Stride;
+            if (px_.Format == pf8bit) {
+                for (int x = 0; x < px_.Width; ++x) line[x] = table[row[x]];
             } else {
-                for (int x = 0; x < width_; ++x) line[x] = table[RawIn(bits_.data(), stride_, format_, x, y)];
+                for (int x = 0; x < px_.Width; ++x) line[x] = table[RawIn(px_.Bits.data(), px_.Stride, px_.Format, x, y)];
             }
         }
         return out;
     }
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < px_.Height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < width_; ++x) line[x] = rgba(PixelAt(x, y));
+        for (int x = 0; x < px_.Width; ++x) line[x] = rgba(PixelAt(x, y));
     }
     return out;
 }
@@ -478,18 +489,18 @@ void TBitmap::AssignImage(const QImage& source)
     }
     const int64_t stride = StrideFor(img.width(), PixelFormatBits(f));
     if (stride * img.height() > kMaxBitmapBytes) throw EOutOfResources("Out of system resources");
-    format_ = f;
-    width_ = img.width();
-    height_ = img.height();
-    stride_ = static_cast<int>(stride);
-    palette_ = std::move(palette);
-    bits_.assign(static_cast<size_t>(stride * height_), 0);
-    for (int y = 0; y < height_; ++y) {
+    px_.Format = f;
+    px_.Width = img.width();
+    px_.Height = img.height();
+    px_.Stride = static_cast<int>(stride);
+    px_.Palette = std::move(palette);
+    px_.Bits.assign(static_cast<size_t>(stride * px_.Height), 0);
+    for (int y = 0; y < px_.Height; ++y) {
         const uchar* line = img.constScanLine(y);
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < px_.Width; ++x) {
             if (IsIndexed(f)) {
                 const uint32_t idx = line[x];
-                PutRaw(x, y, idx < palette_.size() ? idx : 0);
+                PutRaw(x, y, idx < px_.Palette.size() ? idx : 0);
             } else {
                 PutRaw(x, y, static_cast<uint32_t>(FromQRgb(reinterpret_cast<const QRgb*>(line)[x])));
             }
@@ -502,7 +513,7 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect)
 {
     Flush();
     if (Empty()) return;
-    if (!Transparent() && format_ != pf4bit) {
+    if (!Transparent() && px_.Format != pf4bit) {
         const QImage view = View();
         canvas.DrawImage(rect, view, view.rect());
     } else {
@@ -514,15 +525,9 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect)
 void TBitmap::Assign(const TBitmap& source)
 {
     if (&source == this) return;
-    const_cast<TBitmap&>(source).Flush();
+    source.Flush();
     Flush();
-    width_ = source.width_;
-    height_ = source.height_;
-    format_ = source.format_;
-    stride_ = source.stride_;
-    bits_ = source.bits_;
-    palette_ = source.palette_;
-    transparentColor_ = source.transparentColor_;
+    px_ = source.px_;
     SetTransparent(source.Transparent());
     Changed();
 }
@@ -542,11 +547,11 @@ void TBitmap::AssignTo(TBitmap& dest) { dest.Assign(*this); }
 void TBitmap::SaveToStream(TStream& stream)
 {
     Flush();
-    const int bits = PixelFormatBits(format_);
-    const int entries = IsIndexed(format_) ? 1 << bits : 0;
-    const int masks = format_ == pf16bit ? 12 : 0;
+    const int bits = PixelFormatBits(px_.Format);
+    const int entries = IsIndexed(px_.Format) ? 1 << bits : 0;
+    const int masks = px_.Format == pf16bit ? 12 : 0;
     const uint32_t offBits = 14 + 40 + masks + entries * 4;
-    const uint32_t imageSize = static_cast<uint32_t>(bits_.size());
+    const uint32_t imageSize = static_cast<uint32_t>(px_.Bits.size());
     TMemoryStream m;
     // BITMAPFILEHEADER
     m.WriteU8('B');
@@ -557,11 +562,11 @@ void TBitmap::SaveToStream(TStream& stream)
     m.WriteU32(offBits);              // bfOffBits
     // BITMAPINFOHEADER
     m.WriteU32(40);                            // biSize
-    m.WriteI32(width_);                        // biWidth
-    m.WriteI32(height_);                       // biHeight: positive, rows bottom up
+    m.WriteI32(px_.Width);                        // biWidth
+    m.WriteI32(px_.Height);                       // biHeight: positive, rows bottom up
     m.WriteU16(1);                             // biPlanes
     m.WriteU16(static_cast<uint16_t>(bits));   // biBitCount
-    m.WriteU32(format_ == pf16bit ? 3 : 0);    // biCompression: BI_BITFIELDS or BI_RGB
+    m.WriteU32(px_.Format == pf16bit ? 3 : 0);    // biCompression: BI_BITFIELDS or BI_RGB
     m.WriteU32(imageSize);                     // biSizeImage
     m.WriteI32(3780);                          // biXPelsPerMeter (96 per inch)
     m.WriteI32(3780);                          // biYPelsPerMeter
@@ -573,13 +578,13 @@ void TBitmap::SaveToStream(TStream& stream)
         m.WriteU32(0x001F);
     }
     for (int i = 0; i < entries; ++i) {
-        const TColor c = i < static_cast<int>(palette_.size()) ? palette_[i] : clBlack;
+        const TColor c = i < static_cast<int>(px_.Palette.size()) ? px_.Palette[i] : clBlack;
         m.WriteU8(static_cast<uint8_t>(GetBValue(c)));
         m.WriteU8(static_cast<uint8_t>(GetGValue(c)));
         m.WriteU8(static_cast<uint8_t>(GetRValue(c)));
         m.WriteU8(0);
     }
-    for (int y = height_ - 1; y >= 0; --y) m.WriteBuffer(bits_.data() + static_cast<int64_t>(y) * stride_, stride_);
+    for (int y = px_.Height - 1; y >= 0; --y) m.WriteBuffer(px_.Bits.data() + static_cast<int64_t>(y) * px_.Stride, px_.Stride);
     stream.WriteBuffer(m.Memory(), m.Size());
 }
 

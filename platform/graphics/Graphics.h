@@ -300,35 +300,35 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
+    int Width() const override { return px_.Width; }
+    int Height() const override { return px_.Height; }
     // Size changes keep the pixels at the top left; new area takes the canvas brush colour
     // (white unless changed). EOutOfResources for a bitmap beyond 512 MB.
-    void SetWidth(int w) override { SetSize(w, height_); }
-    void SetHeight(int h) override { SetSize(width_, h); }
+    void SetWidth(int w) override { SetSize(w, px_.Height); }
+    void SetHeight(int h) override { SetSize(px_.Width, h); }
     void SetSize(int w, int h);
-    bool Empty() const override { return width_ == 0 || height_ == 0; }
+    bool Empty() const override { return px_.Width == 0 || px_.Height == 0; }
 
-    TPixelFormat PixelFormat() const { return format_; }
+    TPixelFormat PixelFormat() const { return px_.Format; }
     // Converts the pixels; to an indexed format through the palette (or the format's default
     // palette when the bitmap has none of the right size), by the nearest colour.
     void SetPixelFormat(TPixelFormat f);
     // The palette of pf1bit, pf4bit and pf8bit (up to 2, 16, 256 entries); a bitmap of another
     // format keeps a palette it was given for a later conversion to an indexed format.
-    const std::vector<TColor>& Palette() const { return palette_; }
+    const std::vector<TColor>& Palette() const { return px_.Palette; }
     // Sets the palette (cut to the format's size); the pixel indexes stay as they are.
     void SetPalette(std::vector<TColor> palette);
 
     // Row row's bytes (EInvalidGraphicOperation "Scan line index out of range" outside).
     uint8_t* ScanLine(int row);
     const uint8_t* ScanLine(int row) const;
-    int BytesPerScanLine() const { return stride_; }
+    int BytesPerScanLine() const { return px_.Stride; }
 
     TCanvas& Canvas();
 
     // Transparent drawing leaves out TransparentColor (by default the bottom left pixel).
     TColor TransparentColor() const;
-    void SetTransparentColor(TColor c) { transparentColor_ = c; }
+    void SetTransparentColor(TColor c) { px_.TransparentColor = c; }
 
     void Draw(TCanvas& canvas, const TRect& rect) override;
     // Windows BMP ("Bitmap image is not valid" as EInvalidGraphic for damaged data).
@@ -346,8 +346,11 @@ public:
 
 private:
     friend class TBitmapCanvas;
-    void Flush();  // ends canvas drawing so the bits are current
-    QImage View() const;  // QImage over bits_ in the Qt format of format_, or none for pf4bit
+    // Ends canvas drawing so the pixels are current (the canvas hands its drawing back; const
+    // readers flush too).
+    void Flush() const;
+    size_t RowOffset(int row) const;  // flushed; EInvalidGraphicOperation outside the rows
+    QImage View();  // a QImage over the pixels in the Qt format of the bitmap's, or none for pf4bit
     QImage* PaintTarget();
     void PaintDone();
     void Reformat(int w, int h, TPixelFormat f);
@@ -356,13 +359,18 @@ private:
     void PutRaw(int x, int y, uint32_t v);
     uint32_t Encode(TColor rgb) const;   // nearest palette index or the direct value
 
-    int width_ = 0;
-    int height_ = 0;
-    TPixelFormat format_ = pfDevice;
-    int stride_ = 0;
-    std::vector<uint8_t> bits_;
-    std::vector<TColor> palette_;
-    TColor transparentColor_ = clDefault;
+    // The picture's value, copied whole by Assign: size, format, rows (each padded to 4
+    // bytes), palette and the transparent colour asked for (clDefault: the bottom-left pixel).
+    struct TPixels {
+        int Width = 0;
+        int Height = 0;
+        TPixelFormat Format = pfDevice;
+        int Stride = 0;
+        std::vector<uint8_t> Bits;
+        std::vector<TColor> Palette;
+        TColor TransparentColor = clDefault;
+    };
+    TPixels px_;
     std::unique_ptr<TBitmapCanvas> canvas_;
     QImage paint_;       // what the canvas paints on while it is open
     bool paintIsWork_ = false;  // paint_ is a 32-bit copy to be mapped back to the palette

@@ -203,6 +203,41 @@ TEST(AnimatedCursor, AssignsToIconBitmapListAndGif)
     EXPECT_EQ(copy.FrameIcon(0).Bytes(), c.FrameIcon(0).Bytes());
 }
 
+// A step is copied whole: every value, and an icon of its own showing the same image.
+TEST(AnimatedCursor, AStepIsCopiedWhole)
+{
+    TIconFrame source;
+    source.Icon = std::make_shared<TIcon>();
+    source.Icon->Assign(MakeIcon(16, 32, 4));
+    source.IsIcon = false;
+    source.Tag = "cur 1128";
+    source.Size = 1128;
+    source.HotX = 7;
+    source.HotY = 11;
+    source.Rate = 12;
+    source.Sequence = -1;
+    TIconFrame copy;
+    copy.Assign(source);
+    EXPECT_FALSE(copy.IsIcon);
+    EXPECT_EQ(copy.Tag, "cur 1128");
+    EXPECT_EQ(copy.Size, 1128);
+    EXPECT_EQ(copy.HotX, 7);
+    EXPECT_EQ(copy.HotY, 11);
+    EXPECT_EQ(copy.Rate, 12);
+    EXPECT_EQ(copy.Sequence, -1);
+    ASSERT_NE(copy.Icon, nullptr);
+    EXPECT_NE(copy.Icon, source.Icon);
+    EXPECT_EQ(copy.Icon->Bytes(), source.Icon->Bytes());
+
+    TIconFrame blank;  // no icon: the copy gets an empty one of its own
+    blank.Rate = 3;
+    copy.Assign(blank);
+    EXPECT_EQ(copy.Rate, 3);
+    EXPECT_TRUE(copy.IsIcon);
+    ASSERT_NE(copy.Icon, nullptr);
+    EXPECT_TRUE(copy.Icon->Empty());
+}
+
 TEST(AnimatedCursor, LoadsFilesAndDoesNotSave)
 {
     AniSpec spec;

@@ -7,6 +7,7 @@
 #include "platform/runtime/ByteIO.h"
 
 #include <random>
+#include <utility>
 
 using namespace gift;
 using QvGIF::TGIFImage;
@@ -337,6 +338,52 @@ TEST(QvGIFWriter, AssignmentSharesAndCopies)
     copy.Assign(static_cast<const TGIFImage*>(nullptr));
     EXPECT_EQ(copy.FrameCount(), 0);
     EXPECT_TRUE(copy.Empty());
+}
+
+// A frame is copied whole: position, interlacing, the flags read with it, transparent colour,
+// delay, disposal, its bitmap and its comment. It keeps leaning on the global colour table only
+// within the same picture: a frame of another picture brings a table of its own.
+TEST(QvGIFWriter, AFrameIsCopiedWhole)
+{
+    auto bitmap = MakeBitmap(5, 4, pf8bit, 6, 8);
+    TGIFImage first, other;
+    first.AddFrame(*bitmap);
+    first.AddFrame(*bitmap);
+    other.AddFrame(*bitmap);
+    QvGIF::TGIFFrame& source = first.FrameAt(0);
+    source.Left = 3;
+    source.Top = 2;
+    source.Interlaced = true;
+    source.Corrupted = true;
+    source.Grayscale = true;
+    source.TransparentColor = clRed;
+    source.Delay = 250;
+    source.Disposal = 3;
+    source.LocalTable = false;
+    *source.FrameComment(true) = {"mast", "north face"};
+
+    struct Case {
+        const char* what;
+        QvGIF::TGIFFrame& target;
+        bool localTable;
+    };
+    const Case cases[] = {{"the same picture", first.FrameAt(1), false}, {"another picture", other.FrameAt(0), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.target.Assign(&std::as_const(source));
+        EXPECT_EQ(c.target.Left, 3);
+        EXPECT_EQ(c.target.Top, 2);
+        EXPECT_TRUE(c.target.Interlaced);
+        EXPECT_TRUE(c.target.Corrupted);
+        EXPECT_TRUE(c.target.Grayscale);
+        EXPECT_EQ(c.target.TransparentColor, clRed);
+        EXPECT_EQ(c.target.Delay, 250);
+        EXPECT_EQ(c.target.Disposal, 3);
+        EXPECT_EQ(c.target.LocalTable, c.localTable);
+        ASSERT_NE(c.target.FrameComment(false), nullptr);
+        EXPECT_EQ(*c.target.FrameComment(false), (std::vector<std::string>{"mast", "north face"}));
+        EXPECT_EQ(BitmapPixels(c.target.GetBitmap()), Expected(*bitmap));
+    }
 }
 
 TEST(QvGIFWriter, SavesToFile)

@@ -7,7 +7,9 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,6 +135,62 @@ TEST(Bitmap, DrawingOnAnIndexedBitmapKeepsUntouchedIndexes)
     EXPECT_EQ(b.ScanLine(2)[4], 2);
     EXPECT_EQ(b.ScanLine(3)[5], 2);
     EXPECT_EQ(b.ScanLine(1)[4], 0);
+}
+
+// What a bitmap's canvas has drawn stays with the canvas until the bitmap needs its pixels: a
+// copy takes it from its source, and a reader through a const bitmap sees it. An indexed bitmap
+// shows it best (the canvas draws on a work copy of 32-bit pixels); a 24-bit one is drawn on in
+// place. The copy takes the whole picture: size, format, rows, palette, transparency.
+TEST(Bitmap, ACopyAndConstReadersTakeWhatTheCanvasStillHolds)
+{
+    struct Case {
+        TPixelFormat format;
+        int stride;
+        std::vector<uint8_t> row1;  // after red is drawn at 1..2 of row 1 on white
+        uint8_t greenPixel[3];      // the bottom-left pixel once lime is drawn there
+    };
+    const Case cases[] = {
+        {pf8bit, 8, {1, 2, 2, 1, 1, 1, 0, 0}, {3}},
+        {pf24bit, 20, {0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0},
+         {0, 0xFF, 0}},
+    };
+    const std::vector<TColor> palette = {clBlack, clWhite, clRed, clLime};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatName(c.format));
+        TBitmap source;
+        source.SetPixelFormat(c.format);
+        source.SetPalette(palette);
+        source.SetSize(6, 3);  // white: palette entry 1
+        source.SetTransparent(true);
+        source.Canvas().Brush.Color = clRed;
+        source.Canvas().FillRect(Rect(1, 1, 3, 2));
+
+        TBitmap copy;
+        copy.Assign(std::as_const(source));
+        EXPECT_EQ(copy.Width(), 6);
+        EXPECT_EQ(copy.Height(), 3);
+        EXPECT_EQ(copy.PixelFormat(), c.format);
+        EXPECT_EQ(copy.BytesPerScanLine(), c.stride);
+        EXPECT_EQ(copy.Palette(), palette);
+        EXPECT_TRUE(copy.Transparent());
+        EXPECT_EQ(std::vector<uint8_t>(copy.ScanLine(1), copy.ScanLine(1) + c.stride), c.row1);
+
+        // The bottom-left pixel is the transparent colour unless another is set.
+        source.Canvas().Brush.Color = clLime;
+        source.Canvas().FillRect(Rect(0, 2, 1, 3));
+        EXPECT_EQ(std::as_const(source).TransparentColor(), clLime);
+        source.Canvas().FillRect(Rect(5, 0, 6, 1));
+        EXPECT_EQ(std::as_const(source).ToImage().pixel(5, 0), qRgba(0, 0xFF, 0, 0));  // lime: see-through
+        source.Canvas().FillRect(Rect(1, 2, 2, 3));
+        const uint8_t* row2 = std::as_const(source).ScanLine(2);
+        const size_t bytes = PixelFormatBits(c.format) / 8;
+        EXPECT_TRUE(std::equal(row2 + bytes, row2 + 2 * bytes, c.greenPixel));
+
+        source.SetTransparentColor(clRed);
+        copy.Assign(std::as_const(source));
+        EXPECT_EQ(copy.TransparentColor(), clRed);
+        EXPECT_EQ(copy.ToImage().pixel(0, 2), qRgba(0, 0xFF, 0, 0xFF));
+    }
 }
 
 TEST(Bitmap, ResizeKeepsTopLeftAndFillsWithTheBrush)
