@@ -592,14 +592,30 @@ TEST_F(GIFPaint, PainterNeverStartedIsFreedByStopDraw)
     EXPECT_EQ(painter, nullptr);
 }
 
-TEST_F(GIFPaint, RenderRequestsAreServedOrWithdrawnAfterTheWait)
-{
-    auto picture = ThreeFrames(0);
-    TBitmap target(2, 2, pf24bit);
+// The render pool's side: a threaded painter of three frames, made and never started, whose
+// requests the tests make themselves (Asker); the picture stops it at the end.
+class GIFRenderPool : public GIFPaint {
+protected:
+    void SetUp() override
+    {
+        GIFPaint::SetUp();
+        p = picture->Paint(painter, target.Canvas(), kAsync, Rect(0, 0, 2, 2));
+        ASSERT_NE(p, nullptr);
+    }
+    void TearDown() override
+    {
+        picture->StopDraw();
+        EXPECT_EQ(painter, nullptr);
+        GIFPaint::TearDown();
+    }
+    std::unique_ptr<TGIFImage> picture = ThreeFrames(0);
+    TBitmap target{2, 2, pf24bit};
     TGIFPainter* painter = nullptr;
-    TGIFPainter* p = picture->Paint(painter, target.Canvas(), kAsync, Rect(0, 0, 2, 2));
-    ASSERT_NE(p, nullptr);
+    TGIFPainter* p = nullptr;
+};
 
+TEST_F(GIFRenderPool, RenderRequestsAreServedOrWithdrawnAfterTheWait)
+{
     // No worker may be made: the request is not served and is withdrawn when the wait ends.
     GIFMaxRenderThreads = 0;
     GIFRenderWait = 500;
@@ -627,19 +643,12 @@ TEST_F(GIFPaint, RenderRequestsAreServedOrWithdrawnAfterTheWait)
     }
     EXPECT_EQ(TRenderer::Instance().WorkerCount(), 1);
     EXPECT_FALSE(picture->Images().Items(1)->Rendered());
-    picture->StopDraw();
-    EXPECT_EQ(painter, nullptr);
 }
 
 // A worker waits on the queue: the next request wakes it at once (it does not sit out its idle
 // time), and it ends by itself once its idle time passes without one.
-TEST_F(GIFPaint, AnIdleWorkerTakesTheNextRequestAndEndsAfterItsIdleTime)
+TEST_F(GIFRenderPool, AnIdleWorkerTakesTheNextRequestAndEndsAfterItsIdleTime)
 {
-    auto picture = ThreeFrames(0);
-    TBitmap target(2, 2, pf24bit);
-    TGIFPainter* painter = nullptr;
-    TGIFPainter* p = picture->Paint(painter, target.Canvas(), kAsync, Rect(0, 0, 2, 2));
-    ASSERT_NE(p, nullptr);
     GIFMaxRenderThreads = 1;
     GIFRenderIdle = 24 * 3600 * 1000;
     for (int frame : {0, 1}) {
@@ -659,18 +668,12 @@ TEST_F(GIFPaint, AnIdleWorkerTakesTheNextRequestAndEndsAfterItsIdleTime)
     }
     EXPECT_TRUE(PumpUntil([] { return TRenderer::Instance().WorkerCount() == 0; })) << "the idle worker ended";
     EXPECT_TRUE(picture->Images().Items(2)->Rendered());
-    picture->StopDraw();
 }
 
 // Freeing the pool answers the requests still queued (not served) and ends its workers; the
 // next request makes a new pool.
-TEST_F(GIFPaint, FreeingThePoolAnswersTheQueuedRequests)
+TEST_F(GIFRenderPool, FreeingThePoolAnswersTheQueuedRequests)
 {
-    auto picture = ThreeFrames(0);
-    TBitmap target(2, 2, pf24bit);
-    TGIFPainter* painter = nullptr;
-    TGIFPainter* p = picture->Paint(painter, target.Canvas(), kAsync, Rect(0, 0, 2, 2));
-    ASSERT_NE(p, nullptr);
     GIFMaxRenderThreads = 0;
     {
         Asker asker(*p, clock);
@@ -687,7 +690,6 @@ TEST_F(GIFPaint, FreeingThePoolAnswersTheQueuedRequests)
         EXPECT_TRUE(asker.Result());
     }
     EXPECT_TRUE(picture->Images().Items(0)->Rendered());
-    picture->StopDraw();
 }
 
 }  // namespace

@@ -60,14 +60,10 @@ TEST(StartUp, ThePrintSystemLoadsWhenTheReportEngineFirstAsksForPrinters)
     // An animation's painter that fails on its own thread reports to the application's
     // exception handler, which the start joins to the GIF library.
     {
+        TBitmap white(2, 2, pf24bit);
         auto picture = std::make_unique<GIFImg::TGIFImage>();
-        for (TColor c : {clRed, clLime}) {
-            TBitmap frame(2, 2, pf24bit);
-            frame.Canvas().Brush.Color = c;
-            frame.Canvas().FillRect(Rect(0, 0, 2, 2));
-            frame.Canvas().Release();
-            picture->Add(frame);
-        }
+        picture->Add(white);
+        picture->Add(white);  // two frames: the picture is played on a thread of its own
         picture->OnPaintFrame = [](GIFImg::TGIFObject*) { throw Exception("frame refused"); };
         std::vector<std::string> raised;
         Application->OnException = [&](QObject*, std::exception_ptr e) {
