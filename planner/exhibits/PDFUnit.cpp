@@ -234,14 +234,10 @@ void DrawSystemExhibitPage(TCanvas& c)
     c.TextOut(260, 730,
               "Vertical: " + IntToStr(line.VerticalLength) + " ft.     Horizontal: " + IntToStr(line.HorizontalLength) +
                   " ft.");
-    const std::pair<const char*, std::string> site[] = {
-        {"Company:", CompanyName},         {"Channel:", ChannelText()}, {"Site:", SiteName},
-        {"Proposal No:", ProposalNumber},  {"Date:", ShortDate(ProposalDate)},
-        {"Author:", AuthorName},           {"Antenna Type:", ant.PartNumber},
-    };
+    const std::array<TSiteField, 7> site = SystemSiteFields();
     for (int i = 0; i < 7; ++i) {
-        c.TextOut(55, 185 + 28 * i, site[i].first);
-        c.TextOut(180, 185 + 28 * i, site[i].second);
+        c.TextOut(55, 185 + 28 * i, site[i].Caption);
+        c.TextOut(180, 185 + 28 * i, site[i].Value);
     }
 
     // ERP and the chain behind it: the label ends at x 500, the horizontal value in
