@@ -71,6 +71,15 @@ protected:
         Ant().HorizonGainDb = 8.75f;
         if (const char* keep = std::getenv("MW_KEEP_EXHIBITS")) keep_ = keep;
     }
+    // The station, line and antenna of the system summary's pages.
+    static void UseSampleSummary()
+    {
+        Sys().SetPower(10.0f);
+        TLine().TotalLoss = 1.0f;
+        TLine().LineName = "3 in. air dielectric coax, 50 ohm";
+        Sys().ERPH = 123.0f;
+        Ant().PartNumber = "Rux8L2-HSC3-32S";
+    }
     void TearDown() override
     {
         SelectedAzimuthId = SelectedElevationId = 0;
@@ -241,11 +250,7 @@ TEST_F(ExhibitTest, DiskOptionWritesTheFileAndPrintsNothing)
 
 TEST_F(ExhibitTest, SystemSummaryShowsTheChainAndDashesWithoutPower)
 {
-    Sys().SetPower(10.0f);
-    TLine().TotalLoss = 1.0f;
-    TLine().LineName = "3 in. air dielectric coax, 50 ohm";
-    Sys().ERPH = 123.0f;
-    Ant().PartNumber = "Rux8L2-HSC3-32S";
+    UseSampleSummary();
     const std::string file = File("summary.pdf");
     int on = 0, off = 0;
     ExhibitBusyHook = [&](bool busy) { busy ? ++on : ++off; };
@@ -283,11 +288,7 @@ TEST_F(ExhibitTest, SystemSummaryShowsTheChainAndDashesWithoutPower)
 // drawn must leave it as it was.
 TEST_F(ExhibitTest, SystemSummaryIsDrawnPixelForPixelAsPinned)
 {
-    Sys().SetPower(10.0f);
-    TLine().TotalLoss = 1.0f;
-    TLine().LineName = "3 in. air dielectric coax, 50 ohm";
-    Sys().ERPH = 123.0f;
-    Ant().PartNumber = "Rux8L2-HSC3-32S";
+    UseSampleSummary();
     struct Case {
         const char* id;
         uint64_t hash;
