@@ -1,5 +1,6 @@
 #include "ProjObj.h"
 
+#include "CatalogRows.h"
 #include "ProjLib.h"
 #include "platform/runtime/SysUtils.h"
 
@@ -57,6 +58,16 @@ void TSysObj::SetChannel(int32_t n)
         ChannelBand = 2;
         MaxERP = Standard == 0 ? kUhfNtscErp : kUhfDtvErp;
     }
+}
+
+void TSysObj::SelectChannel(const TChannelRow& channel)
+{
+    const bool otherMake = Family == 3;
+    SetChannel(channel.Number);
+    if (otherMake) Family = 3;
+    LowFreq = channel.LowMHz;
+    HighFreq = channel.HighMHz;
+    CenterFreq = (LowFreq + HighFreq) * 0.5f;
 }
 
 void TSysObj::SetStandard(uint8_t s)

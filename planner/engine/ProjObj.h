@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+struct TChannelRow;
+
 // The station.
 class TSysObj {
 public:
@@ -31,6 +33,9 @@ public:
     // follows the band and the current standard.
     void SetChannel(int32_t n);
     int32_t GetChannel() const { return ChannelNumber; }
+    // Chooses a channel of the plan: its number, band and edges, and the centre between them.
+    // Another maker's antenna fits every band, so a VHF channel keeps that family.
+    void SelectChannel(const TChannelRow& channel);
     // Sets the standard; the limit follows for channels 7-69, other channels keep theirs.
     void SetStandard(uint8_t s);
     // Power of the current standard (0 for an unknown standard).

@@ -559,6 +559,19 @@ void PrintPatternExhibit(bool azimuth, TPrinter& printer)
 
 // --- System summary ----------------------------------------------------------------------------
 
+std::array<TSiteField, 7> SystemSiteFields()
+{
+    return {{
+        {"Company:", CompanyName},
+        {"Channel:", ChannelText()},
+        {"Site:", SiteName},
+        {"Proposal No:", ProposalNumber},
+        {"Date:", ShortDate(ProposalDate)},
+        {"Author:", AuthorName},
+        {"Antenna Type:", Ant().PartNumber},
+    }};
+}
+
 void PrintSystemExhibit(TCanvas& c)
 {
     TExhibitBusy busy;
@@ -603,15 +616,10 @@ void PrintSystemExhibit(TCanvas& c)
     Text(c, 260, 720, 0, 0, "Transmission Line: " + line.LineName);
     Text(c, 260, 740, 0, 0,
          "Vertical: " + IntToStr(line.VerticalLength) + " ft.     Horizontal: " + IntToStr(line.HorizontalLength) + " ft.");
-    const std::pair<const char*, std::string> site[] = {
-        {"Company:", CompanyName},       {"Channel:", ChannelText()},
-        {"Site:", SiteName},             {"Proposal No:", ProposalNumber},
-        {"Date:", ShortDate(ProposalDate)},    {"Author:", AuthorName},
-        {"Antenna Type:", ant.PartNumber},
-    };
+    const std::array<TSiteField, 7> site = SystemSiteFields();
     for (int i = 0; i < 7; ++i) {
-        Text(c, 55, 195 + 28 * i, 1, 0, site[i].first);
-        FitText(c, 180, 195 + 28 * i, 1, 315, site[i].second);  // clear of the ERP column's labels
+        Text(c, 55, 195 + 28 * i, 1, 0, site[i].Caption);
+        FitText(c, 180, 195 + 28 * i, 1, 315, site[i].Value);  // clear of the ERP column's labels
     }
 
     // ERP and the chain behind it.

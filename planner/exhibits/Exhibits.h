@@ -8,6 +8,7 @@
 
 #include "platform/graphics/Graphics.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,13 @@ void PrintElevationTable(TCanvas& canvas);
 void DrawElevationPrintGrid(TCanvas& canvas, const TRect& rect, int columns);
 
 // --- System summary ------------------------------------------------------------------
+// The site block of the summary, printed and on the PDF page alike: its captions and values
+// in their order (company, channel, site, proposal, date, author, antenna type).
+struct TSiteField {
+    const char* Caption;
+    std::string Value;
+};
+std::array<TSiteField, 7> SystemSiteFields();
 // The page body on a canvas whose scale is set.
 void PrintSystemExhibit(TCanvas& canvas);
 // The whole document: portrait, scale, the page.

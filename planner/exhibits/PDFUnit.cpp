@@ -61,6 +61,28 @@ std::string Value(std::optional<double> v, int decimals)
 
 // --- Pattern pages ---------------------------------------------------------------------------
 
+// Where a page puts the exhibit identifier: a box standing open on the page's frame (its
+// foot is Bottom) and the caption's top left corner.
+struct TExhibitBoxPlace {
+    int Left, Top, Right, Bottom;
+    const char* FontName;
+    int CaptionX, CaptionY;
+};
+constexpr TExhibitBoxPlace kPatternExhibitBox{500, 25, 749, 50, "MS Sans Serif", 515, 28};
+constexpr TExhibitBoxPlace kSystemExhibitBox{524, 53, 764, 83, "Arial", 530, 58};
+
+// The identifier's box and caption; nothing without an identifier.
+void DrawExhibitIdBox(TCanvas& c, const TExhibitBoxPlace& p)
+{
+    if (!HasExhibitId()) return;
+    c.MoveTo(p.Left, p.Bottom);
+    c.LineTo(p.Left, p.Top);
+    c.LineTo(p.Right, p.Top);
+    c.LineTo(p.Right, p.Bottom);
+    Font(c, p.FontName, 12, {fsBold});
+    c.TextOut(p.CaptionX, p.CaptionY, "Exhibit: " + ExhibitId.str());
+}
+
 // The page frame with the footer's lines.
 void DrawPageFrame(TCanvas& c)
 {
@@ -86,14 +108,7 @@ void DrawPatternFrame(TCanvas& c, int boxBottom, bool blankBox)
         c.FillRect(Rect(502, 55, 740, 239));
         c.Brush.Style = bsClear;
     }
-    if (HasExhibitId()) {
-        c.MoveTo(500, 50);
-        c.LineTo(500, 25);
-        c.LineTo(749, 25);
-        c.LineTo(749, 50);
-        Font(c, "MS Sans Serif", 12, {fsBold});
-        c.TextOut(515, 28, "Exhibit: " + ExhibitId.str());
-    }
+    DrawExhibitIdBox(c, kPatternExhibitBox);
     StretchPicture(c, "REDBELVOR", Rect(550, 60, 685, 102));
 }
 
@@ -181,14 +196,7 @@ void DrawSystemExhibitPage(TCanvas& c)
     c.Brush.Style = bsClear;
     c.Rectangle(45, 85, 765, 900);
     StretchPicture(c, "REDBELVOR", Rect(350, 20, 485, 62));
-    if (HasExhibitId()) {
-        c.MoveTo(524, 83);
-        c.LineTo(524, 53);
-        c.LineTo(764, 53);
-        c.LineTo(764, 83);
-        Font(c, "Arial", 12, {fsBold});
-        c.TextOut(530, 58, "Exhibit: " + ExhibitId.str());
-    }
+    DrawExhibitIdBox(c, kSystemExhibitBox);
     StretchPicture(c, "TLINE_H", Rect(255, 665, 735, 705));
     Line(c, 45, 855, 764, 855);
     Line(c, 405, 855, 405, 898);
@@ -226,14 +234,10 @@ void DrawSystemExhibitPage(TCanvas& c)
     c.TextOut(260, 730,
               "Vertical: " + IntToStr(line.VerticalLength) + " ft.     Horizontal: " + IntToStr(line.HorizontalLength) +
                   " ft.");
-    const std::pair<const char*, std::string> site[] = {
-        {"Company:", CompanyName},         {"Channel:", ChannelText()}, {"Site:", SiteName},
-        {"Proposal No:", ProposalNumber},  {"Date:", ShortDate(ProposalDate)},
-        {"Author:", AuthorName},           {"Antenna Type:", ant.PartNumber},
-    };
+    const std::array<TSiteField, 7> site = SystemSiteFields();
     for (int i = 0; i < 7; ++i) {
-        c.TextOut(55, 185 + 28 * i, site[i].first);
-        c.TextOut(180, 185 + 28 * i, site[i].second);
+        c.TextOut(55, 185 + 28 * i, site[i].Caption);
+        c.TextOut(180, 185 + 28 * i, site[i].Value);
     }
 
     // ERP and the chain behind it: the label ends at x 500, the horizontal value in

@@ -185,15 +185,9 @@ void TAzPats::InitComparison()
 
 void TAzPats::LoadBlock(int32_t base)
 {
-    block_ = base;
-    codes_.clear();
-    lastRow_ = LastRecordId(base);
+    rows_ = AzimuthCatalog(base);
     TStringList names;
-    for (int32_t id = base + 1; id <= lastRow_; ++id) {
-        const std::string row = LoadStr(id);
-        names.Add(GetDelimitedField(0, row, '|'));
-        codes_.push_back(GetDelimitedField(2, row, '|'));
-    }
+    for (const TAzimuthRow& row : rows_) names.Add(row.Name);
     AzPatList->SetItems(names);
 }
 
@@ -252,7 +246,7 @@ void TAzPats::SetLine(int k, const std::string& text) { SelList->item(k)->setTex
 void TAzPats::AzPatListClick(QObject*)
 {
     const int row = AzPatList->ItemIndex();
-    if (row < 0 || row >= static_cast<int>(codes_.size())) return;
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     DrawGrid();
     SelList->SetItemIndex(-1);
     // One preview at a time, wherever an earlier one was left.
@@ -266,8 +260,7 @@ void TAzPats::AzPatListClick(QObject*)
         if (slots_[n - 1].GetState() != Display::dsIncluded) target = n;
     if (target == 0) return;
     Display& slot = slots_[target - 1];
-    const double gain = StrToFloatDef(GetDelimitedField(1, LoadStr(block_ + 1 + row), '|'), 0);
-    slot.AssignPattern(codes_[row], polarization_, gain);
+    slot.AssignPattern(rows_[row].Code, polarization_, rows_[row].Gain);
     names_[target - 1] = ToStd(AzPatList->item(row)->text());
     DrawSlot(target, 2);
     ShowPatternData(&slot);

@@ -3,6 +3,7 @@
 // into a PDF page, the data of a single pattern printed or written to a pattern file.
 #pragma once
 
+#include "planner/engine/CatalogRows.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "ui_AzPats.h"
@@ -113,9 +114,7 @@ private:
     int selectedCount_ = 0;
     std::array<TImage*, kComparisonSlots + 1> images_{};
     std::array<TFSpinEdit*, kComparisonSlots> spins_{};
-    int32_t block_ = 5000;
-    int32_t lastRow_ = 5000;
-    std::vector<std::string> codes_;  // parallel to AzPatList
+    std::vector<TAzimuthRow> rows_;  // parallel to AzPatList
 };
 
 // The start-up instance.

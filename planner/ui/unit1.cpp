@@ -3,6 +3,7 @@
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/ui/Dialogs.h"
+#include "planner/engine/CatalogRows.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/resources/glyphs/AntennaPictures.h"
 #include "planner/ui/MainState.h"
@@ -66,10 +67,7 @@ Tfrm1::Tfrm1(QWidget* owner) : TChildForm(owner)
 void Tfrm1::FillChannels()
 {
     // The list is replaced, never added to: the page shows again on every visit.
-    TStringList channels;
-    const int32_t last = LastRecordId(kChannelTable);
-    for (int32_t id = kChannelTable + 1; id <= last; ++id) channels.Add(GetDelimitedField(0, LoadStr(id), '|'));
-    USTV->SetItems(channels);
+    USTV->SetItems(CatalogNames(kChannelTable));
 }
 
 void Tfrm1::PageShown()
@@ -111,17 +109,9 @@ void Tfrm1::PageShown()
 
 void Tfrm1::USTVChange(QObject*)
 {
-    const int entry = USTV->ItemIndex();
-    if (entry < 0) return;
-    TSysObj& sys = Sys();
-    // Another maker's antenna fits every band; the VHF band must not take that choice away.
-    const bool otherMake = sys.Family == 3;
-    sys.SetChannel(entry + 2);
-    if (otherMake) sys.Family = 3;
-    const std::string row = LoadStr(kChannelTable + 1 + entry);
-    sys.LowFreq = static_cast<float>(StrToFloat(GetDelimitedField(1, row, '|')));
-    sys.HighFreq = static_cast<float>(StrToFloat(GetDelimitedField(2, row, '|')));
-    sys.CenterFreq = (sys.LowFreq + sys.HighFreq) * 0.5f;
+    const std::optional<TChannelRow> channel = CatalogChannel(USTV->ItemIndex());
+    if (!channel) return;
+    Sys().SelectChannel(*channel);
     PowerChoices();
 }
 

@@ -1,5 +1,6 @@
 #include "planner/ui/unit2.h"
 
+#include "planner/engine/CatalogRows.h"
 #include "planner/engine/PatternPlots.h"
 #include "planner/engine/PageCalc.h"
 #include "planner/engine/ProjLib.h"
@@ -16,15 +17,6 @@ constexpr int kPdfWidth = 800;
 constexpr int kPdfHeight = 905;
 
 std::string Gain3(float v) { return FloatToStrF(v, TFloatFormat::ffGeneral, 3, 4); }
-
-TStringList ListOfRows(int32_t base)
-{
-    TStringList rows;
-    if (base == 0) return rows;
-    const int32_t last = LastRecordId(base);
-    for (int32_t id = base + 1; id <= last; ++id) rows.Add(GetDelimitedField(0, LoadStr(id), '|'));
-    return rows;
-}
 
 }  // namespace
 
@@ -101,12 +93,6 @@ void Tfrm2::ChooseCatalogs()
     }
 }
 
-std::string Tfrm2::CatalogRow(int32_t base, int index) const
-{
-    if (base == 0 || index < 0 || base + 1 + index > LastRecordId(base)) return {};
-    return LoadStr(base + 1 + index);
-}
-
 void Tfrm2::PageShown()
 {
     ShowVerticalPattern = false;
@@ -148,7 +134,7 @@ void Tfrm2::PageShown()
     VPolAz->setEnabled(true);
     AzimuthTraceCount = 1;  // trace 1 follows the selected pattern
     ChooseCatalogs();
-    HPolAz->SetItems(ListOfRows(hCatalog_));
+    HPolAz->SetItems(CatalogNames(hCatalog_));
 
     if (Page2Fresh) {
         HPolAz->SetItemIndex(0);
@@ -175,18 +161,18 @@ void Tfrm2::PopulateVPolList(bool refill)
     const TSysObj& sys = Sys();
     if (sys.Family == 0) {
         const int h = HPolAz->ItemIndex();
-        if (h >= 0 && h <= 4) zekVerticalRow_ = 4001;
-        else if (h == 5) zekVerticalRow_ = 4002;
-        else if (h == 6) zekVerticalRow_ = 4003;
+        if (h >= 0 && h <= 4) zekVerticalIndex_ = 0;
+        else if (h == 5) zekVerticalIndex_ = 1;
+        else if (h == 6) zekVerticalIndex_ = 2;
         TStringList one;
-        one.Add(GetDelimitedField(0, LoadStr(zekVerticalRow_), '|'));
+        one.Add(AzimuthCatalogRow(kZekVerticalCatalog, zekVerticalIndex_).value_or(TAzimuthRow{}).Name);
         VPolAz->SetItems(one);
         VPolAz->SetItemIndex(0);
         return;
     }
     if (refill) return;
     // The list is replaced: the page fills it on every showing.
-    VPolAz->SetItems(ListOfRows(vCatalog_));
+    VPolAz->SetItems(CatalogNames(vCatalog_));
     VPolAz->SetItemIndex(Page2Fresh ? 0 : Ant().VAzIndex);
 }
 
@@ -210,18 +196,18 @@ void Tfrm2::HPolAzClick(QObject*)
 {
     if (HPolAz->ItemIndex() < 0) HPolAz->SetItemIndex(0);
     const int index = HPolAz->ItemIndex();
-    const std::string row = CatalogRow(hCatalog_, index);
-    if (row.empty()) return;
+    const std::optional<TAzimuthRow> row = AzimuthCatalogRow(hCatalog_, index);
+    if (!row) return;
     TAntObj& ant = Ant();
     ant.HAzIndex = index;
-    SelectAzimuthPattern(GetDelimitedField(2, row, '|'));
+    SelectAzimuthPattern(row->Code);
     AzimuthRotation = ant.HRotation;
     DrawScreenPlot(Image1);
     DrawPdfPlot();
     ant.HAzName = ToStd(HPolAz->item(index)->text());
-    ant.HAzSuffix = GetDelimitedField(4, row, '|');
-    ant.SetHAzimuthGain(static_cast<float>(StrToFloat(GetDelimitedField(1, row, '|'))));
-    ant.HAzDegrees = StrToInt(GetDelimitedField(3, row, '|'));
+    ant.HAzSuffix = row->Suffix;
+    ant.SetHAzimuthGain(static_cast<float>(row->Gain));
+    ant.HAzDegrees = row->Degrees;
     ShowGain(ant.HAzGain, ant.HAzGainDb);
     PopulateVPolList(true);
     StoreAzimuthPatternType();
@@ -232,19 +218,20 @@ void Tfrm2::VPolAzClick(QObject*)
     if (VPolAz->ItemIndex() < 0) VPolAz->SetItemIndex(0);
     const int index = VPolAz->ItemIndex();
     // A Zek antenna offers one vertical row, the one its horizontal pattern calls for.
-    const std::string row = Sys().Family == 0 ? (index == 0 ? LoadStr(zekVerticalRow_) : std::string())
-                                              : CatalogRow(vCatalog_, index);
-    if (row.empty()) return;
+    const std::optional<TAzimuthRow> row =
+        Sys().Family == 0 ? (index == 0 ? AzimuthCatalogRow(kZekVerticalCatalog, zekVerticalIndex_) : std::nullopt)
+                          : AzimuthCatalogRow(vCatalog_, index);
+    if (!row) return;
     TAntObj& ant = Ant();
     ant.VAzIndex = index;
-    SelectAzimuthPattern(GetDelimitedField(2, row, '|'));
+    SelectAzimuthPattern(row->Code);
     AzimuthRotation = ant.VRotation;
     DrawScreenPlot(Image2);
     DrawPdfPlot();
     ant.VAzName = ToStd(VPolAz->item(index)->text());
-    ant.VAzSuffix = GetDelimitedField(4, row, '|');
-    ant.SetVAzimuthGain(static_cast<float>(StrToFloat(GetDelimitedField(1, row, '|'))));
-    ant.VAzDegrees = StrToInt(GetDelimitedField(3, row, '|'));
+    ant.VAzSuffix = row->Suffix;
+    ant.SetVAzimuthGain(static_cast<float>(row->Gain));
+    ant.VAzDegrees = row->Degrees;
     ShowGain(ant.VAzGain, ant.VAzGainDb);
     StoreAzimuthPatternType();
 }

@@ -1,5 +1,6 @@
 #include "planner/ui/unit3.h"
 
+#include "planner/engine/CatalogRows.h"
 #include "planner/engine/ElevationTable.h"
 #include "planner/engine/PageCalc.h"
 #include "planner/engine/PatternPlots.h"
@@ -25,7 +26,6 @@ constexpr const char* kMinimumHint = "You've reached the \r\nMinimum beam tilt \
 constexpr const char* kMaximumHint = "You've reached the \r\nMaximum beam tilt \r\nfor this antenna.";
 
 std::string Gain3(float v) { return FloatToStrF(v, TFloatFormat::ffGeneral, 3, 4); }
-float Field(const std::string& row, int k) { return static_cast<float>(StrToFloat(GetDelimitedField(k, row, '|'))); }
 
 }  // namespace
 
@@ -111,9 +111,7 @@ void Tfrm3::PageShown()
     ElevationTraceCount = 1;  // trace 1 follows the selected pattern
     catalog_ = sys.Family == 0 ? 9000 : (sys.Family == 1 ? 10000 : 11000);
     SpinButton1->setEnabled(sys.Family != 0);
-    TStringList rows;
-    const int32_t last = LastRecordId(catalog_);
-    for (int32_t id = catalog_ + 1; id <= last; ++id) rows.Add(GetDelimitedField(0, LoadStr(id), '|'));
+    const TStringList rows = CatalogNames(catalog_);
     HPolEl->SetItems(rows);
     BeamTiltIndex = 20;
 
@@ -143,19 +141,19 @@ void Tfrm3::HPolElClick(QObject*) { SelectRow(false); }
 void Tfrm3::SelectRow(bool keepTilt)
 {
     const int index = HPolEl->ItemIndex();
-    if (index < 0 || catalog_ == 0 || catalog_ + 1 + index > LastRecordId(catalog_)) return;
-    const std::string row = LoadStr(catalog_ + 1 + index);
+    const std::optional<TElevationRow> row = ElevationCatalogRow(catalog_, index);
+    if (!row) return;
     const TSysObj& sys = Sys();
     TAntObj& ant = Ant();
     ant.ElevationIndex = index;
     ShowTiltHint(nullptr);
-    ant.CatalogTilt = Field(row, 7);
-    MaximumTilt = Field(row, 8);
-    MinimumTilt = Field(row, 9);
+    ant.CatalogTilt = row->CatalogTilt;
+    MaximumTilt = row->MaximumTilt;
+    MinimumTilt = row->MinimumTilt;
 
-    int power = 10;
-    if (sys.Family == 0) power = 10 + (ant.Elliptical ? 1 : 0) + 2 * std::min<int>(sys.PowerClass, 1) + 4 * (sys.Standard ? 1 : 0);
-    ant.SetMaxInputPower(Field(row, power));
+    int power = 0;
+    if (sys.Family == 0) power = (ant.Elliptical ? 1 : 0) + 2 * std::min<int>(sys.PowerClass, 1) + 4 * (sys.Standard ? 1 : 0);
+    ant.SetMaxInputPower(row->InputPower[power]);
     if (sys.Standard == 1 && sys.Family != 0) ant.SetMaxInputPower(NtscAverageFromPeak(ant.MaxInputPower));
 
     // A revisit keeps the user's tilt within this row's limits; a new choice starts from the
@@ -163,17 +161,17 @@ void Tfrm3::SelectRow(bool keepTilt)
     const float tilt = keepTilt ? std::clamp(ant.TiltAngle, std::min(MinimumTilt, MaximumTilt), MaximumTilt)
                                 : ant.CatalogTilt;
     SetTilt(tilt);
-    SelectElevationPattern(GetDelimitedField(5, row, '|'));
+    SelectElevationPattern(row->Code);
     Redraw();
 
-    ant.SetHElevationGain(Field(row, 2));
+    ant.SetHElevationGain(row->HGain);
     Edit1->SetText(Gain3(ant.HElGain));
     Edit2->SetText(Gain3(ant.HElGainDb));
-    Edit3->SetText(GetDelimitedField(6, row, '|'));
-    ant.BeamWidth = Field(row, 6);
+    Edit3->SetText(row->BeamWidthText);
+    ant.BeamWidth = row->BeamWidth;
     SetElHorGain();
-    ant.HElListName = GetDelimitedField(0, row, '|');
-    ant.SetVElevationGain(Field(row, 4));
+    ant.HElListName = row->Name;
+    ant.SetVElevationGain(row->VGain);
     ant.VElListName = ant.HElListName;
     NumEdit1Change(NumEdit1);
     StoreElevationPatternType();

@@ -3,6 +3,7 @@
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/ui/Dialogs.h"
+#include "planner/engine/CatalogRows.h"
 #include "planner/engine/LineTable.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/ui/CustTLin.h"
@@ -20,8 +21,6 @@ std::function<void(const TStrings& lines)> PrintLineTable;
 namespace {
 
 const char* const kGridHint = "Double Click to change the\r\nvalues of the customer\r\nspecified transmission line.";
-
-double Field(const std::string& row, int k) { return static_cast<double>(StrToFloat(GetDelimitedField(k, row, '|'))); }
 
 }  // namespace
 
@@ -99,10 +98,7 @@ void Tfrm4::PageShown()
     if (LineUtilityMode) {
         Label8->hide();
         for (QWidget* w : std::initializer_list<QWidget*>{Label15, TV, RadioGroup2}) w->show();
-        TStringList channels;
-        const int32_t last = LastRecordId(kChannelTable);
-        for (int32_t id = kChannelTable + 1; id <= last; ++id) channels.Add(GetDelimitedField(0, LoadStr(id), '|'));
-        TV->SetItems(channels);
+        TV->SetItems(CatalogNames(kChannelTable));
         TV->SetItemIndex(Sys().GetChannel() - 2);
     } else {
         Label8->show();
@@ -164,14 +160,10 @@ void Tfrm4::RadioGroup2Click(QObject*)
 
 void Tfrm4::TVChange(QObject*)
 {
-    const int entry = TV->ItemIndex();
-    if (entry < 0 || loading_) return;
-    TSysObj& sys = Sys();
-    sys.SetChannel(entry + 2);
-    const std::string row = LoadStr(kChannelTable + 1 + entry);
-    sys.LowFreq = static_cast<float>(Field(row, 1));
-    sys.HighFreq = static_cast<float>(Field(row, 2));
-    sys.CenterFreq = (sys.LowFreq + sys.HighFreq) * 0.5f;
+    if (loading_) return;
+    const std::optional<TChannelRow> channel = CatalogChannel(TV->ItemIndex());
+    if (!channel) return;
+    Sys().SelectChannel(*channel);
     // The chosen catalog line, by its part number: another channel lists other lines, so the
     // same row may hold another line.
     const int before = SG1->currentRow();

@@ -1,5 +1,6 @@
 #include "planner/ui/unit7.h"
 
+#include "planner/engine/CatalogRows.h"
 #include "planner/engine/PageCalc.h"
 #include "planner/engine/ProjLib.h"
 #include "platform/runtime/NumText.h"
@@ -54,10 +55,7 @@ void TfrmBTCalc::Refresh()
 {
     static constexpr int32_t catalogs[] = {9000, 10000, 11000};
     catalog_ = catalogs[std::clamp(RadioGroup1->ItemIndex(), 0, 2)];
-    last_ = LastRecordId(catalog_);
-    TStringList rows;
-    for (int32_t id = catalog_ + 1; id <= last_; ++id) rows.Add(GetDelimitedField(0, LoadStr(id), '|'));
-    ListBox1->SetItems(rows);
+    ListBox1->SetItems(CatalogNames(catalog_));
 }
 
 void TfrmBTCalc::RadioGroup1Click(QObject*)
@@ -70,9 +68,10 @@ void TfrmBTCalc::RadioGroup1Click(QObject*)
 void TfrmBTCalc::ListBox1Click(QObject*)
 {
     const int index = ListBox1->ItemIndex();
-    if (index < 0 || catalog_ + 1 + index > last_) return;
+    const std::optional<TElevationRow> row = ElevationCatalogRow(catalog_, index);
+    if (!row) return;
     Ant().ElevationIndex = index;
-    BeamTiltGain = static_cast<float>(StrToFloat(GetDelimitedField(2, LoadStr(catalog_ + 1 + index), '|')));
+    BeamTiltGain = row->HGain;
     Optimize();
 }
 

@@ -35,7 +35,6 @@ public:
 
 private:
     int32_t catalog_ = 10000;
-    int32_t last_ = 10000;
 };
 
 // A calculator made for one use (the main window's beam-tilt button).

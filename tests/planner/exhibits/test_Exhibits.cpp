@@ -13,11 +13,13 @@
 #include "platform/runtime/StrTable.h"
 
 #include "support/PopplerTools.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 using namespace mwtest;
 
@@ -68,6 +70,15 @@ protected:
         Ant().HorizonGain = 7.5f;
         Ant().HorizonGainDb = 8.75f;
         if (const char* keep = std::getenv("MW_KEEP_EXHIBITS")) keep_ = keep;
+    }
+    // The station, line and antenna of the system summary's pages.
+    static void UseSampleSummary()
+    {
+        Sys().SetPower(10.0f);
+        TLine().TotalLoss = 1.0f;
+        TLine().LineName = "3 in. air dielectric coax, 50 ohm";
+        Sys().ERPH = 123.0f;
+        Ant().PartNumber = "Rux8L2-HSC3-32S";
     }
     void TearDown() override
     {
@@ -239,11 +250,7 @@ TEST_F(ExhibitTest, DiskOptionWritesTheFileAndPrintsNothing)
 
 TEST_F(ExhibitTest, SystemSummaryShowsTheChainAndDashesWithoutPower)
 {
-    Sys().SetPower(10.0f);
-    TLine().TotalLoss = 1.0f;
-    TLine().LineName = "3 in. air dielectric coax, 50 ohm";
-    Sys().ERPH = 123.0f;
-    Ant().PartNumber = "Rux8L2-HSC3-32S";
+    UseSampleSummary();
     const std::string file = File("summary.pdf");
     int on = 0, off = 0;
     ExhibitBusyHook = [&](bool busy) { busy ? ++on : ++off; };
@@ -274,6 +281,33 @@ TEST_F(ExhibitTest, SystemSummaryShowsTheChainAndDashesWithoutPower)
     EXPECT_EQ(z.find("-9999"), std::string::npos);
     EXPECT_EQ(z.find("INF"), std::string::npos);
     EXPECT_EQ(z.find("NAN"), std::string::npos);
+}
+
+// Every pixel of the summary as printed on a page of one device unit per logical unit, with
+// and without an exhibit identifier, pinned to a hash taken once: a change to how the page is
+// drawn must leave it as it was.
+TEST_F(ExhibitTest, SystemSummaryIsDrawnPixelForPixelAsPinned)
+{
+    UseSampleSummary();
+    struct Case {
+        const char* id;
+        uint64_t hash;
+    } const cases[] = {{"E-7       ", 0x1bdd02db18279ea4}, {"          ", 0xd352230be1e172a5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ExhibitId = c.id;
+        TBitmap image;
+        image.SetSize(kLogicalPageWidth, kLogicalPageHeight);
+        image.Canvas().Brush.Color = clWhite;
+        image.Canvas().Brush.Style = bsSolid;
+        image.Canvas().FillRect(Rect(0, 0, kLogicalPageWidth, kLogicalPageHeight));
+        SetUserScale(kLogicalPageWidth, kLogicalPageHeight, kLogicalPageWidth, kLogicalPageHeight);
+        PrintSystemExhibit(image.Canvas());
+        const QImage pixels = image.ToImage().convertToFormat(QImage::Format_ARGB32);
+        const std::string_view bytes(reinterpret_cast<const char*>(pixels.constBits()),
+                                     static_cast<std::size_t>(pixels.sizeInBytes()));
+        EXPECT_EQ(Fnv1a(bytes), c.hash) << std::hex << "0x" << Fnv1a(bytes);
+    }
 }
 
 TEST_F(ExhibitTest, ComparisonPageAndFailuresAbortTheDocument)

@@ -11,6 +11,7 @@
 
 #include "support/PopplerTools.h"
 #include "support/ScratchMount.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <regex>
 #include <set>
 #include <stdlib.h>
+#include <string_view>
 
 using namespace mwtest;
 namespace fs = std::filesystem;
@@ -300,6 +302,35 @@ TEST_F(PdfExportTest, PagesPlaceTheirTextsWhereTheLayoutPutsThem)
 
 // Names in the title block are cut by characters: a name at its limit ends whole, whatever
 // its characters' length in bytes, and a longer one loses whole characters.
+// Every pixel of each page as drawn, with and without an exhibit identifier, pinned to a hash
+// taken once: a change to how a page is drawn must leave its image as it was.
+TEST_F(PdfExportTest, PagesAreDrawnPixelForPixelAsPinned)
+{
+    struct Case {
+        TPage page;
+        const char* id;
+        uint64_t hash;
+    } const cases[] = {
+        {TPage::Azimuth, "E-7       ", 0x2f537d0ba1211c50},
+        {TPage::Azimuth, "          ", 0xa8b131a985446b00},
+        {TPage::Elevation, "E-7       ", 0x21d2b2a1b79db2ab},
+        {TPage::Elevation, "          ", 0x7b3da38ee8fcb1fb},
+        {TPage::System, "E-7       ", 0x7e1e1a37b2377c94},
+        {TPage::System, "          ", 0x436a5dc7c6bb88fc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.page)) + " '" + c.id + "'");
+        ExhibitId = c.id;
+        TBitmap image;
+        DrawPage(image, c.page);
+        const QImage pixels = image.ToImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(pixels.size(), QSize(800, 905));
+        const std::string_view bytes(reinterpret_cast<const char*>(pixels.constBits()),
+                                     static_cast<std::size_t>(pixels.sizeInBytes()));
+        EXPECT_EQ(Fnv1a(bytes), c.hash) << std::hex << "0x" << Fnv1a(bytes);
+    }
+}
+
 TEST_F(PdfExportTest, TitleBlockNamesAreCutByCharacters)
 {
     struct Case {
