@@ -9,6 +9,7 @@
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit4.h"
 #include "planner/ui/Rprtfrm.h"
+#include "report/generate/ReportServices.h"
 #include "report/output/RpxDevice.h"
 #include "report/output/qt/RpxPainterDevice.h"
 #include "report/ui/RpxViewer.h"
@@ -572,8 +573,7 @@ protected:
     void SetUp() override
     {
         Page4::SetUp();
-        InstallRpxQtMeasuring();
-        InstallReportWindows();
+        InstallReportServices({.MeasuringDevice = NewRpxQtMeasuringDevice, .ReportWindows = NewReportWindows, .ProcessMessages = ProcessReportMessages});
         PrintLineTable = TfrmRprt::PrintOnce;
     }
     void TearDown() override
@@ -581,7 +581,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TRpxViewer*>(w)) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RemoveReportWindows();
+        InstallReportServices({});
         Page4::TearDown();
     }
 };
