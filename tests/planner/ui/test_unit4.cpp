@@ -65,16 +65,13 @@ protected:
         scope_ = std::make_unique<TUiServicesScope>(ui);
         ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
-        LineUtilityMode = false;
-        Page4Fresh = true;
-        Page1Visited = Page5Visited = false;
-        CustomLine = TCustomLine();
-        PrintLineTable = nullptr;
+        ResetMainState();
+        ResetUnit4State();
     }
     void TearDown() override
     {
         w.reset();
-        PrintLineTable = nullptr;
+        ResetUnit4State();
         EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
         scope_.reset();
     }
