@@ -3,11 +3,8 @@
 # when its constructor goes; the check fails on a listed unit that no longer has one, so
 # the list only shrinks.
 set(MW_GLOBAL_CONSTRUCTORS
-  # Registrations still made by a static object; to become explicit start-up calls.
-  "planner/resources/planner_strings_strings.cpp.o"  # the planner's string table registers itself
-  "report/report_strings_strings.cpp.o"              # the report's string table registers itself
-  "launcher/graphics/QvGConst.cpp.o"                 # the viewer's GIF texts register themselves
-  "report/output/RpxFile.cpp.o"                      # the record-handler registry (moving out)
+  # A registration still made by a static object (the registry is moving out of the product).
+  "report/output/RpxFile.cpp.o"                      # the record-handler registry
   # Globals whose type has a constructor or destructor, read by no other unit's initialiser.
   "platform/ui/Forms.cpp.o"                          # the Application object and its hooks
   "planner/ui/Main.cpp.o"                            # the main window's unit state (strings, lists)
