@@ -9,7 +9,7 @@ void PrintRpxToPdf(TRpxRpxFile& document, const std::string& pdfFile)
 {
     TPdfPrinter printer(pdfFile, 96);
     TPrinterScope scope(printer);
-    InstallRpxPlatformPrinting();
+    RpxPrintDeviceFactory = NewRpxPlatformPrintDevice;
     auto device = RpxPrintDeviceFactory();
     RpxPrintDeviceFactory = nullptr;
     TRpxPrinter rpx(*device);

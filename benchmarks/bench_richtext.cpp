@@ -60,7 +60,7 @@ std::string OneLongParagraph()
 
 void BM_ReportOfOneLongParagraph(benchmark::State& state)
 {
-    InstallRpxRtfDraw();
+    RpxRichTextRenderer = DrawRpxRichText;
     const std::string rtf = OneLongParagraph();
     const std::vector<uint8_t> bytes(rtf.begin(), rtf.end());
     const TRpxRect rect{48, 48, 48 + 720, 48 + 300};   // a band of a page

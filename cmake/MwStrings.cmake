@@ -3,7 +3,7 @@
 #
 #   mw_string_table(<target> <name> <file>...)
 #
-# creates a static library <target> whose table registers itself under <name>. Code that
+# creates a static library <target> whose table the linker gathers under <name>. Code that
 # reads the table references it with MW_USE_STRING_TABLE(<name>) so the linker keeps it.
 function(mw_string_table target name)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_strings.cpp)

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QGuiApplication app(*argc, *argv);
-    InstallRpxQtMeasuring();
-    InstallRpxRtfDraw();
+    RpxMeasuringDeviceFactory = NewRpxQtMeasuringDevice;
+    RpxRichTextRenderer = DrawRpxRichText;
     return 0;
 }
 #endif

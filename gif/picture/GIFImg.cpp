@@ -1033,7 +1033,7 @@ bool TGIFImage::SaveToClipboardFormat(std::vector<uint8_t>& data, TBitmap& bitma
 
 namespace {
 // A clipboard format of the name "GIF Image", as Qt names formats registered by name.
-const QString kClipboardMime = QStringLiteral("application/x-qt-windows-mime;value=\"GIF Image\"");
+QString ClipboardMime() { return QStringLiteral("application/x-qt-windows-mime;value=\"GIF Image\""); }
 
 QClipboard* Clipboard()
 {
@@ -1049,7 +1049,7 @@ bool CopyToClipboard(TGIFImage& picture)
     if (!clipboard || !picture.SaveToClipboardFormat(data, bitmap)) return false;
     auto* mime = new QMimeData;
     mime->setImageData(bitmap.ToImage());
-    mime->setData(kClipboardMime, QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+    mime->setData(ClipboardMime(), QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
     clipboard->setMimeData(mime);
     return true;
 }
@@ -1059,8 +1059,8 @@ bool PasteFromClipboard(TGIFImage& picture)
     QClipboard* clipboard = Clipboard();
     const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
     if (!mime) return false;
-    if (mime->hasFormat(kClipboardMime)) {
-        const QByteArray bytes = mime->data(kClipboardMime);
+    if (mime->hasFormat(ClipboardMime())) {
+        const QByteArray bytes = mime->data(ClipboardMime());
         picture.LoadFromClipboardFormat(TGIFImage::ClipboardFormatName,
                                         std::vector<uint8_t>(bytes.begin(), bytes.end()));
         return true;

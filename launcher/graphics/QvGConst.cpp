@@ -20,7 +20,7 @@ constexpr TStrTableEntry kTexts[] = {
     {61257, "Function not yet implemented"},
 };
 constexpr TStringTable kTable{"QvGConst", kTexts, std::size(kTexts)};
-const TStringTableRegistration kRegistration(kTable);
+MW_LINK_STRING_TABLE(kTable);
 } // namespace
 
 namespace QvGIF {

@@ -23,6 +23,19 @@ int32_t ElevationTraceShifts[kMaxTraces] = {20, 20, 20, 20};
 const TColor TraceColors[kMaxTraces] = {clRed, clBlue, clGreen, clFuchsia};
 std::function<void(const std::string&)> PlotMessageHook;
 
+void ResetPatternPlotsState()
+{
+    AzimuthPlotInDb = false;
+    ElevationPlotMode = 0;
+    PolarRingSpacing = 0;
+    AzimuthTraceCount = ElevationTraceCount = 1;
+    std::fill(std::begin(AzimuthTraceIds), std::end(AzimuthTraceIds), 0);
+    std::fill(std::begin(AzimuthTraceRotations), std::end(AzimuthTraceRotations), 0);
+    std::fill(std::begin(ElevationTraceIds), std::end(ElevationTraceIds), 0);
+    std::fill(std::begin(ElevationTraceShifts), std::end(ElevationTraceShifts), 20);
+    PlotMessageHook = nullptr;
+}
+
 namespace {
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr int kPrintTracePen = 15;

@@ -37,6 +37,8 @@ int32_t ElevationTraceShift(int t);
 // Messages of the plots ("Azimuth pattern data is not available") go to the window layer
 // through this hook; without one they are dropped.
 extern std::function<void(const std::string&)> PlotMessageHook;
+// Puts the unit's values above back as the program starts with them.
+void ResetPatternPlotsState();
 
 // --- Polar geometry ------------------------------------------------------------------
 // Ring position of a relative field on the dB plot: 0 dB is ring 8, -40 dB the centre;

@@ -19,6 +19,15 @@ ShortString<10> ExhibitId = "          ";
 
 std::function<bool()> ShowExhibitIdentifierDialogHook;
 
+void ResetProjLibState()
+{
+    SelectedAzimuthId = SelectedElevationId = 0;
+    BeamTiltIndex = AzimuthRotation = 0;
+    ExhibitPatternType = HAzTypeName = VAzTypeName = "";
+    ExhibitId = "          ";
+    ShowExhibitIdentifierDialogHook = nullptr;
+}
+
 namespace {
 
 using Ext = long double;

@@ -63,6 +63,9 @@ void BuildPatternTypeNames();
 // The exhibit-identifier dialog belongs to the window layer, which installs it here.
 // The hook answers whether the user went on (OK) rather than closing the dialog.
 extern std::function<bool()> ShowExhibitIdentifierDialogHook;
+
+// Puts the unit's values above back as the program starts with them.
+void ResetProjLibState();
 // Shows the dialog through the hook; false when the user closed it without OK, which
 // cancels the exhibit. Without a hook there is nothing to ask and the exhibit goes on.
 bool ShowExhibitIdentifierDialog();

@@ -13,3 +13,17 @@ bool ShowVerticalPattern = false;
 
 TAzimuthPdfText AzimuthPdfText;
 TElevationPdfText ElevationPdfText;
+
+void ResetTitleBlockState()
+{
+    CompanyName.clear();
+    AuthorName.clear();
+    SiteName.clear();
+    ProposalNumber.clear();
+    ProposalDate = 0;
+    PrintOption = poGraph;
+    PatternFileName.clear();
+    GraphPage = ShowVerticalPattern = false;
+    AzimuthPdfText = {};
+    ElevationPdfText = {};
+}

@@ -43,3 +43,6 @@ struct TElevationPdfText {
 };
 extern TAzimuthPdfText AzimuthPdfText;
 extern TElevationPdfText ElevationPdfText;
+
+// Puts the unit's values above back as the program starts with them.
+void ResetTitleBlockState();

@@ -6,6 +6,8 @@
 double XScale = 1.0;
 double YScale = 1.0;
 
+void ResetUserCanvasState() { XScale = YScale = 1.0; }
+
 void SetUserScale(int32_t deviceWidth, int32_t deviceHeight, int32_t logicalWidth, int32_t logicalHeight)
 {
     if (logicalWidth != 0) XScale = double(deviceWidth) / logicalWidth;

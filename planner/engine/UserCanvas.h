@@ -11,6 +11,8 @@
 // Device units per logical unit, set by SetUserScale.
 extern double XScale;
 extern double YScale;
+// Puts the unit's scales above back as the program starts with them.
+void ResetUserCanvasState();
 
 constexpr int kLogicalPageWidth = 800;
 constexpr int kLogicalPageHeight = 1050;

@@ -20,6 +20,8 @@
 
 std::function<void(bool busy)> ExhibitBusyHook;
 
+void ResetExhibitsState() { ExhibitBusyHook = nullptr; }
+
 TExhibitBusy::TExhibitBusy()
 {
     if (ExhibitBusyHook) ExhibitBusyHook(true);

@@ -18,6 +18,8 @@ class TPrinter;
 // The window layer shows the hourglass while an exhibit is drawn: called with true at the
 // start and false at the end of every such stretch, on every path.
 extern std::function<void(bool busy)> ExhibitBusyHook;
+// Puts the unit's hook above back as the program starts with it (none).
+void ResetExhibitsState();
 
 // Shows the busy cursor while it lives.
 class TExhibitBusy {

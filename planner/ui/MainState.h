@@ -27,3 +27,7 @@ extern std::string AzimuthSaveFolder, ElevationSaveFolder;
 extern int TutorialStep;  // 1..5
 extern std::string DemoFileName;
 extern bool PlayDemoFlag, RecordDemoFlag;
+
+// Puts every value above back as the program starts with it; ProgramFolder, found once at
+// start-up, stays.
+void ResetMainState();

@@ -229,14 +229,6 @@ void TfrmRprt::PrintOnce(const TStrings& List)
     report.PrintLineTable(List);
 }
 
-void InstallReportWindows()
-{
-    DaxReportWindowsFactory = [] { return std::make_shared<TViewerWindows>(); };
-    DaxProcessMessages = [] { QCoreApplication::processEvents(); };
-}
+std::shared_ptr<TDaxReportWindows> NewReportWindows() { return std::make_shared<TViewerWindows>(); }
 
-void RemoveReportWindows()
-{
-    DaxReportWindowsFactory = nullptr;
-    DaxProcessMessages = nullptr;
-}
+void ProcessReportMessages() { QCoreApplication::processEvents(); }

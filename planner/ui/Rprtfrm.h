@@ -18,6 +18,7 @@ class TDaxExprVar;
 class TDaxBand;
 class TDaxSubBand;
 class TDaxTextLabel;
+class TDaxReportWindows;
 
 class TfrmRprt : public TForm {
 public:
@@ -58,7 +59,8 @@ private:
 // The start-up instance; never used for printing (each print makes a window of its own).
 extern TfrmRprt* frmRprt;
 
-// Report runs to the screen show their pages in the report viewer and keep the windows
-// responsive while they generate; Remove undoes it.
-void InstallReportWindows();
-void RemoveReportWindows();
+// The report windows of the program: report runs to the screen show their pages in the report
+// viewer (the report services' ReportWindows) and keep the windows responsive while they
+// generate (their ProcessMessages).
+std::shared_ptr<TDaxReportWindows> NewReportWindows();
+void ProcessReportMessages();

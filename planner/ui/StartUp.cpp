@@ -19,6 +19,7 @@
 #include "planner/ui/unit8.h"
 #include "report/core/RpxPrinterBackend.h"
 #include "report/generate/DaxStreaming.h"
+#include "report/generate/ReportServices.h"
 #include "report/output/qt/RpxPainterDevice.h"
 #include "report/print/qt/RpxPlatformPrintDevice.h"
 #include "report/print/qt/RpxQtPrinterBackend.h"
@@ -39,13 +40,16 @@ std::unique_ptr<TMacroComponent> StartMastwise()
     RegisterDaxReportClasses();  // the report windows read their definitions as streams
     RegisterWizardPages();
     InstallExhibitPrinting();
-    // The report engine: its printers, text measuring, viewer and RTF drawing.
-    SetPrinterBackend(std::make_shared<TRpxQtPrinterBackend>());  // reads the printers on first use
-    InstallRpxPlatformPrinting();
-    InstallRpxQtMeasuring();
-    InstallRpxViewer();
-    InstallRpxRtfDraw();
-    InstallReportWindows();
+    // The report engine: its printers, text measuring, viewer, RTF drawing and windows.
+    InstallReportServices({
+        .PrinterBackend = std::make_shared<TRpxQtPrinterBackend>(),  // reads the printers on first use
+        .PrintDevice = NewRpxPlatformPrintDevice,
+        .MeasuringDevice = NewRpxQtMeasuringDevice,
+        .Viewer = NewRpxViewerLink,
+        .RichTextRenderer = DrawRpxRichText,
+        .ReportWindows = NewReportWindows,
+        .ProcessMessages = ProcessReportMessages,
+    });
     PrintLineTable = TfrmRprt::PrintOnce;  // page 4's Print
     // The hint pause is read through the application's style: set before the windows are made,
     // the style is in place for them, rather than replaced (and every control polished again)

@@ -10,7 +10,12 @@ TfrmSysInfo* frmSysInfo = nullptr;
 
 namespace {
 
-const QDate kDayZero(1899, 12, 30);
+// The day a date of 0 stands for.
+const QDate& DayZero()
+{
+    static const QDate day(1899, 12, 30);
+    return day;
+}
 
 }  // namespace
 
@@ -33,9 +38,9 @@ TfrmSysInfo::TfrmSysInfo(QWidget* owner, TFormBuild when) : TForm(owner)
 
 void TfrmSysInfo::FormCreate() { DateBox->setDate(QDate::currentDate()); }
 
-double TfrmSysInfo::Date() const { return static_cast<double>(kDayZero.daysTo(DateBox->date())); }
+double TfrmSysInfo::Date() const { return static_cast<double>(DayZero().daysTo(DateBox->date())); }
 
-void TfrmSysInfo::SetDate(double date) { DateBox->setDate(kDayZero.addDays(static_cast<qint64>(date))); }
+void TfrmSysInfo::SetDate(double date) { DateBox->setDate(DayZero().addDays(static_cast<qint64>(date))); }
 
 void TfrmSysInfo::FormClose(QObject*, TCloseAction&)
 {

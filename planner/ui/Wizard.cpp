@@ -24,6 +24,8 @@
 
 TWizardExhibits WizardExhibits;
 
+void ResetWizardState() { WizardExhibits = {}; }
+
 namespace {
 
 const char* const kNext = "&Next";

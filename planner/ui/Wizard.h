@@ -68,6 +68,8 @@ struct TWizardExhibits {
     std::function<TPdfConverter()> PdfConverter;
 };
 extern TWizardExhibits WizardExhibits;
+// Puts the unit's values above back as the program starts with them (no exhibits).
+void ResetWizardState();
 
 // The print dialog of the exhibits: it sets up the printer they print on.
 bool RunPrintDialog(TPrintDialog& dialog);

@@ -18,6 +18,8 @@
 float MaximumTilt = 0.0f;
 float MinimumTilt = 0.0f;
 
+void ResetUnit3State() { MaximumTilt = MinimumTilt = 0.0f; }
+
 namespace {
 
 constexpr int kPdfWidth = 800;

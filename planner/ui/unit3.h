@@ -19,6 +19,8 @@
 // Limits of the chosen elevation pattern's tilt, degrees (catalog fields 8 and 9).
 extern float MaximumTilt;
 extern float MinimumTilt;
+// Puts the unit's values above back as the program starts with them.
+void ResetUnit3State();
 
 class Tfrm3 : public TChildForm, public Ui::frm3 {
 public:

@@ -18,6 +18,12 @@
 float CalcFrequency = 0.0f;
 std::function<void(const TStrings& lines)> PrintLineTable;
 
+void ResetUnit4State()
+{
+    CalcFrequency = 0.0f;
+    PrintLineTable = nullptr;
+}
+
 namespace {
 
 const char* const kGridHint = "Double Click to change the\r\nvalues of the customer\r\nspecified transmission line.";

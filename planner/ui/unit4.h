@@ -23,6 +23,8 @@ extern float CalcFrequency;
 // Shows the line report for a list built by BuildLineReportList. The page's Print command
 // stays disabled until the report window installs it.
 extern std::function<void(const TStrings& lines)> PrintLineTable;
+// Puts the unit's values above back as the program starts with them.
+void ResetUnit4State();
 
 class Tfrm4 : public TChildForm, public Ui::frm4 {
 public:

@@ -13,6 +13,8 @@
 
 float AntennaInputPower = 0.0f;
 
+void ResetUnit5State() { AntennaInputPower = 0.0f; }
+
 namespace {
 
 constexpr int kPdfWidth = 800;

@@ -15,6 +15,8 @@
 
 // Power at the antenna input, kW.
 extern float AntennaInputPower;
+// Puts the unit's value above back as the program starts with it.
+void ResetUnit5State();
 
 class Tfrm5 : public TChildForm, public Ui::frm5 {
 public:

@@ -13,6 +13,12 @@ int32_t BeamTiltHaat = 0;
 float BeamTiltGain = 0.0f;
 float BeamTiltResult = 0.0f;
 
+void ResetUnit7State()
+{
+    BeamTiltHaat = 0;
+    BeamTiltGain = BeamTiltResult = 0.0f;
+}
+
 TfrmBTCalc::TfrmBTCalc(QWidget* owner) : TForm(owner)
 {
     setupUi(this);

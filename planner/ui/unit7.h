@@ -18,6 +18,8 @@
 extern int32_t BeamTiltHaat;
 extern float BeamTiltGain;
 extern float BeamTiltResult;
+// Puts the unit's values above back as the program starts with them.
+void ResetUnit7State();
 
 class TfrmBTCalc : public TForm, public Ui::frmBTCalc {
 public:

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+// The bounds of the linked tables' section, set by the linker; null when no table is linked.
+extern "C" {
+[[gnu::weak]] extern const TStringTable* const __start_mw_strtabs[];
+[[gnu::weak]] extern const TStringTable* const __stop_mw_strtabs[];
+}
+
 namespace {
 std::vector<const TStringTable*>& Tables()
 {
@@ -10,13 +16,20 @@ std::vector<const TStringTable*>& Tables()
     return tables;
 }
 
+const TStrTableEntry* Find(const TStringTable& t, int32_t id)
+{
+    const TStrTableEntry* end = t.entries + t.count;
+    const TStrTableEntry* e = std::lower_bound(t.entries, end, id, [](const TStrTableEntry& a, int32_t v) { return a.id < v; });
+    return e != end && e->id == id ? e : nullptr;
+}
+
 const TStrTableEntry* Lookup(int32_t id)
 {
-    for (const TStringTable* t : Tables()) {
-        const TStrTableEntry* end = t->entries + t->count;
-        const TStrTableEntry* e = std::lower_bound(t->entries, end, id, [](const TStrTableEntry& a, int32_t v) { return a.id < v; });
-        if (e != end && e->id == id) return e;
-    }
+    if (__start_mw_strtabs)
+        for (const TStringTable* const* t = __start_mw_strtabs; t != __stop_mw_strtabs; ++t)
+            if (const TStrTableEntry* e = Find(**t, id)) return e;
+    for (const TStringTable* t : Tables())
+        if (const TStrTableEntry* e = Find(*t, id)) return e;
     return nullptr;
 }
 } // namespace

@@ -18,7 +18,14 @@ struct TStringTable {
     std::size_t count;
 };
 
-// Registers a table at static-initialisation time (the generated source does this).
+// Links a table defined in this translation unit among those LoadStr searches. Nothing runs
+// at start-up: a pointer to the table goes into the "mw_strtabs" section, which the linker
+// gathers from every object file it links (the generated sources do this).
+#define MW_LINK_STRING_TABLE(table)                                  \
+    [[gnu::used, gnu::section("mw_strtabs")]] static const TStringTable* \
+        const mw_strtab_link_##table = &(table)
+
+// Adds a table that is made at run time (a test's own strings); searched after the linked ones.
 class TStringTableRegistration {
 public:
     explicit TStringTableRegistration(const TStringTable& table);

@@ -1,4 +1,5 @@
 #include "DaxFormat.h"
+#include "DaxSetter.h"
 
 #include "platform/runtime/SysUtils.h"
 
@@ -30,21 +31,13 @@ void TDaxRootFormat::Changed()
     if (owner_) owner_->Invalidate();
 }
 
-#define MW_FORMAT_SETTER(Name, Type, field) \
-    void TDaxRootFormat::Set##Name(Type v)  \
-    {                                       \
-        if (field == v) return;             \
-        field = v;                          \
-        Changed();                          \
-    }
-MW_FORMAT_SETTER(DisplayFormat, const std::string&, settings_.displayFormat)
-MW_FORMAT_SETTER(TextCase, TDaxTextCase, settings_.textCase)
-MW_FORMAT_SETTER(FloatFormat, TFloatFormat, settings_.floatFormat)
-MW_FORMAT_SETTER(Width, int32_t, settings_.width)
-MW_FORMAT_SETTER(Digits, int32_t, settings_.digits)
-MW_FORMAT_SETTER(SuppressNulls, bool, settings_.suppressNulls)
-MW_FORMAT_SETTER(UseCurrencyDecimals, bool, settings_.useCurrencyDecimals)
-#undef MW_FORMAT_SETTER
+MW_DEFINE_SETTER(TDaxRootFormat, DisplayFormat, const std::string&, settings_.displayFormat, Changed())
+MW_DEFINE_SETTER(TDaxRootFormat, TextCase, TDaxTextCase, settings_.textCase, Changed())
+MW_DEFINE_SETTER(TDaxRootFormat, FloatFormat, TFloatFormat, settings_.floatFormat, Changed())
+MW_DEFINE_SETTER(TDaxRootFormat, Width, int32_t, settings_.width, Changed())
+MW_DEFINE_SETTER(TDaxRootFormat, Digits, int32_t, settings_.digits, Changed())
+MW_DEFINE_SETTER(TDaxRootFormat, SuppressNulls, bool, settings_.suppressNulls, Changed())
+MW_DEFINE_SETTER(TDaxRootFormat, UseCurrencyDecimals, bool, settings_.useCurrencyDecimals, Changed())
 
 void TDaxRootFormat::Assign(const TDaxRootFormat& o)
 {

@@ -1,6 +1,7 @@
 #include "DaxPageSetup.h"
 
 #include "DaxPage.h"
+#include "DaxSetter.h"
 #include "platform/runtime/ByteIO.h"
 
 #include <algorithm>
@@ -60,28 +61,20 @@ void TRpxPrinterSetup::Assign(const TRpxPrinterSetup& o)
     Settings.Assign(o.Settings);
 }
 
-#define MW_SETUP_SETTER(Name, Type, tag)       \
-    void TRpxPrinterSetup::Set##Name(Type v)   \
-    {                                          \
-        if (Name == v) return;                 \
-        Name = v;                              \
-        SetFlags[tag] = true;                  \
-    }
-MW_SETUP_SETTER(Orientation, int32_t, tagOrientation)
-MW_SETUP_SETTER(PaperSize, int32_t, tagPaperSize)
-MW_SETUP_SETTER(PaperLength, double, tagPaperLength)
-MW_SETUP_SETTER(PaperWidth, double, tagPaperWidth)
-MW_SETUP_SETTER(Scale, int32_t, tagScale)
-MW_SETUP_SETTER(Copies, int32_t, tagCopies)
-MW_SETUP_SETTER(DefaultSource, int32_t, tagDefaultSource)
-MW_SETUP_SETTER(PrintQuality, int32_t, tagPrintQuality)
-MW_SETUP_SETTER(Color, int32_t, tagColor)
-MW_SETUP_SETTER(Duplex, int32_t, tagDuplex)
-MW_SETUP_SETTER(YResolution, int32_t, tagYResolution)
-MW_SETUP_SETTER(TTOption, int32_t, tagTTOption)
-MW_SETUP_SETTER(Collate, uint8_t, tagCollate)
-MW_SETUP_SETTER(FormName, const std::string&, tagFormName)
-#undef MW_SETUP_SETTER
+MW_DEFINE_SETTER(TRpxPrinterSetup, Orientation, int32_t, Orientation, SetFlags[tagOrientation] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, PaperSize, int32_t, PaperSize, SetFlags[tagPaperSize] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, PaperLength, double, PaperLength, SetFlags[tagPaperLength] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, PaperWidth, double, PaperWidth, SetFlags[tagPaperWidth] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, Scale, int32_t, Scale, SetFlags[tagScale] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, Copies, int32_t, Copies, SetFlags[tagCopies] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, DefaultSource, int32_t, DefaultSource, SetFlags[tagDefaultSource] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, PrintQuality, int32_t, PrintQuality, SetFlags[tagPrintQuality] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, Color, int32_t, Color, SetFlags[tagColor] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, Duplex, int32_t, Duplex, SetFlags[tagDuplex] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, YResolution, int32_t, YResolution, SetFlags[tagYResolution] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, TTOption, int32_t, TTOption, SetFlags[tagTTOption] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, Collate, uint8_t, Collate, SetFlags[tagCollate] = true)
+MW_DEFINE_SETTER(TRpxPrinterSetup, FormName, const std::string&, FormName, SetFlags[tagFormName] = true)
 
 bool TRpxPrinterSetup::SameAs(const TRpxPrinterSetup& o) const
 {
@@ -292,26 +285,18 @@ void TDaxPageSetup::Changed()
     if (paper_.page && paper_.page->Designing()) paper_.page->Invalidate();
 }
 
-#define MW_PAGE_SETTER(Name, Type, field) \
-    void TDaxPageSetup::Set##Name(Type v) \
-    {                                     \
-        if (field == v) return;           \
-        field = v;                        \
-        Changed();                        \
-    }
-MW_PAGE_SETTER(Source, TDaxPaperSource, paper_.source)
-MW_PAGE_SETTER(Duplex, TDaxPaperDuplex, paper_.duplex)
-MW_PAGE_SETTER(Copies, TDaxPaperCopies, paper_.copies)
-MW_PAGE_SETTER(Height, double, paper_.height)
-MW_PAGE_SETTER(Width, double, paper_.width)
-MW_PAGE_SETTER(PrintQuality, TDaxPrintQuality, paper_.printQuality)
-MW_PAGE_SETTER(LeftMargin, double, paper_.leftMargin)
-MW_PAGE_SETTER(TopMargin, double, paper_.topMargin)
-MW_PAGE_SETTER(BottomMargin, double, paper_.bottomMargin)
-MW_PAGE_SETTER(RightMargin, double, paper_.rightMargin)
-MW_PAGE_SETTER(Color, bool, paper_.color)
-MW_PAGE_SETTER(TrueTypeOption, TDaxTrueTypeOption, trueTypeOption_)
-#undef MW_PAGE_SETTER
+MW_DEFINE_SETTER(TDaxPageSetup, Source, TDaxPaperSource, paper_.source, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, Duplex, TDaxPaperDuplex, paper_.duplex, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, Copies, TDaxPaperCopies, paper_.copies, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, Height, double, paper_.height, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, Width, double, paper_.width, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, PrintQuality, TDaxPrintQuality, paper_.printQuality, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, LeftMargin, double, paper_.leftMargin, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, TopMargin, double, paper_.topMargin, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, BottomMargin, double, paper_.bottomMargin, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, RightMargin, double, paper_.rightMargin, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, Color, bool, paper_.color, Changed())
+MW_DEFINE_SETTER(TDaxPageSetup, TrueTypeOption, TDaxTrueTypeOption, trueTypeOption_, Changed())
 
 bool TDaxPageSetup::TableSize(TDaxPaperSize s, double& width, double& height) const
 {

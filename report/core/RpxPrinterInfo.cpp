@@ -222,14 +222,11 @@ TRpxPrinterInfo::~TRpxPrinterInfo() = default;
 void TRpxPrinterInfo::Assign(const TRpxPrinterInfo& o)
 {
     if (&o == this) return;
-    Bins.clear();
-    for (const auto& b : o.Bins) Bins.push_back(std::make_unique<TRpxBinInfo>(*b));
+    Bins = o.Bins;
     TrueTypeCaps = o.TrueTypeCaps;
     CanDuplex = o.CanDuplex;
-    Resolutions.clear();
-    for (const auto& r : o.Resolutions) Resolutions.push_back(std::make_unique<TRpxResolution>(*r));
-    Papers.clear();
-    for (const auto& p : o.Papers) Papers.push_back(std::make_unique<TRpxPaper>(*p));
+    Resolutions = o.Resolutions;
+    Papers = o.Papers;
     PrinterName = o.PrinterName;
     Settings.Assign(o.Settings);
 }
@@ -281,63 +278,48 @@ void TRpxPrinterInfo::Load()
     TrueTypeCaps = caps.TrueTypeKnown ? caps.TrueType : 0;
     Bins.clear();
     for (size_t i = 0; i < caps.Bins.size() && i < 256; ++i) {
-        auto b = std::make_unique<TRpxBinInfo>();
-        b->Number = caps.Bins[i].Number;
-        b->Name = Cut(caps.Bins[i].Name, 24);
-        Bins.push_back(std::move(b));
+        Bins.push_back({Cut(caps.Bins[i].Name, 24), caps.Bins[i].Number});
     }
     CanDuplex = caps.Duplex;
     Resolutions.clear();
-    for (const auto& [x, y] : caps.Resolutions) {
-        auto r = std::make_unique<TRpxResolution>();
-        r->X = x;
-        r->Y = y;
-        Resolutions.push_back(std::move(r));
-    }
+    for (const auto& [x, y] : caps.Resolutions) Resolutions.push_back({x, y});
     Papers.clear();
-    for (const auto& dp : caps.Papers) {
-        auto p = std::make_unique<TRpxPaper>();
-        p->Name = Cut(dp.Name, 64);
-        p->Number = dp.Number;
-        p->Width = dp.Width;
-        p->Length = dp.Length;
-        Papers.push_back(std::move(p));
-    }
+    for (const auto& dp : caps.Papers) Papers.push_back({Cut(dp.Name, 64), dp.Number, dp.Width, dp.Length});
     PrinterName = CurrentPrinterName();
 }
 
 const TRpxPaper* TRpxPrinterInfo::PaperByNumber(int number) const
 {
     for (const auto& p : Papers)
-        if (p->Number == number) return p.get();
+        if (p.Number == number) return &p;
     return nullptr;
 }
 
 const TRpxPaper* TRpxPrinterInfo::PaperByName(std::string_view name) const
 {
     for (const auto& p : Papers)
-        if (SameText(p->Name, name)) return p.get();
+        if (SameText(p.Name, name)) return &p;
     return nullptr;
 }
 
 const TRpxPaper* TRpxPrinterInfo::PaperByWords(std::string_view name) const
 {
     for (const auto& p : Papers)
-        if (HasAllWords(p->Name, name)) return p.get();
+        if (HasAllWords(p.Name, name)) return &p;
     return nullptr;
 }
 
 const TRpxBinInfo* TRpxPrinterInfo::BinByNumber(int number) const
 {
     for (const auto& b : Bins)
-        if (b->Number == number) return b.get();
+        if (b.Number == number) return &b;
     return nullptr;
 }
 
 const TRpxBinInfo* TRpxPrinterInfo::BinByWords(std::string_view name) const
 {
     for (const auto& b : Bins)
-        if (HasAllWords(b->Name, name)) return b.get();
+        if (HasAllWords(b.Name, name)) return &b;
     return nullptr;
 }
 

@@ -82,11 +82,11 @@ public:
     static std::string StandardPaperName(int number);
     static std::string StandardBinName(int number);
 
-    std::vector<std::unique_ptr<TRpxBinInfo>> Bins;
+    std::vector<TRpxBinInfo> Bins;
     int32_t TrueTypeCaps = 0;
     bool CanDuplex = false;
-    std::vector<std::unique_ptr<TRpxResolution>> Resolutions;
-    std::vector<std::unique_ptr<TRpxPaper>> Papers;
+    std::vector<TRpxResolution> Resolutions;
+    std::vector<TRpxPaper> Papers;
     std::string PrinterName;
     std::string Device, Driver, Port;
     bool DC = false;   // the device is open while locked

@@ -401,9 +401,9 @@ void TRpxViewerLink::GenerationEnded()
     }
 }
 
-void InstallRpxViewer()
+std::shared_ptr<TRpxOutputViewer> NewRpxViewerLink()
 {
-    RpxViewerFactory = [] { return std::make_shared<TRpxViewerLink>(new TRpxViewer); };
+    return std::make_shared<TRpxViewerLink>(new TRpxViewer);
 }
 
 std::function<void(TRpxViewer& viewer)> RpxModalViewerAnswerer;

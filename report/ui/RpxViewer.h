@@ -82,9 +82,9 @@ private:
     bool dragging_ = false;
 };
 
-// Shows viewers for reports that outputs record for the screen (mode 2): installs the
-// output's viewer factory. A viewer so made frees itself when the user closes it.
-void InstallRpxViewer();
+// A new viewer for a report that an output records for the screen (mode 2), through its
+// link: the output's RpxViewerFactory. A viewer so made frees itself when the user closes it.
+std::shared_ptr<TRpxOutputViewer> NewRpxViewerLink();
 
 // The link between an output and the viewer it made; the run reaches the viewer through it.
 class TRpxViewerLink : public TRpxOutputViewer {

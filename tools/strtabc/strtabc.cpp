@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     out << "};\n} // namespace\n\n"
         << "extern const TStringTable mw_strtab_" << name << ";\n"
         << "const TStringTable mw_strtab_" << name << "{\"" << name << "\", kEntries, " << table.size() << "};\n"
-        << "static TStringTableRegistration registration(mw_strtab_" << name << ");\n";
+        << "MW_LINK_STRING_TABLE(mw_strtab_" << name << ");\n";
     try {
         SaveFileAtomically(argv[2], out.str());
     } catch (const Exception& e) {

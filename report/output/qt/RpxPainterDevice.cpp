@@ -357,7 +357,7 @@ const QImage& TRpxImageDevice::Image()
     return image_;
 }
 
-void InstallRpxQtMeasuring()
+std::unique_ptr<TRpxDevice> NewRpxQtMeasuringDevice()
 {
-    RpxMeasuringDeviceFactory = [] { return std::make_unique<TRpxImageDevice>(1, 1); };
+    return std::make_unique<TRpxImageDevice>(1, 1);
 }

@@ -76,5 +76,6 @@ private:
     std::unique_ptr<QPainter> painter_;
 };
 
-// Makes memos measure with Qt's fonts.
-void InstallRpxQtMeasuring();
+// A device that measures with Qt's fonts: the RpxMeasuringDeviceFactory that makes memos
+// measure as they draw.
+std::unique_ptr<TRpxDevice> NewRpxQtMeasuringDevice();

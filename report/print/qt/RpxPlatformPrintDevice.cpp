@@ -158,7 +158,7 @@ TRpxDevice& TRpxPlatformPrintDevice::Device()
     return *device_;
 }
 
-void InstallRpxPlatformPrinting()
+std::unique_ptr<TRpxPrintDevice> NewRpxPlatformPrintDevice()
 {
-    RpxPrintDeviceFactory = [] { return std::make_unique<TRpxPlatformPrintDevice>(Printer()); };
+    return std::make_unique<TRpxPlatformPrintDevice>(Printer());
 }

@@ -43,5 +43,6 @@ private:
 // orientation, duplex, copies, collation and source.
 TPrinterPageFormat RpxPageFormat(const TRpxDevMode& dm, const TRpxDeviceCaps& caps);
 
-// Report outputs given no printer print on the program's printer (Printer()).
-void InstallRpxPlatformPrinting();
+// The program's printer (Printer()) as a report output's printer: the RpxPrintDeviceFactory
+// of report outputs given none.
+std::unique_ptr<TRpxPrintDevice> NewRpxPlatformPrintDevice();

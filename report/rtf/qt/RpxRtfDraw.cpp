@@ -394,52 +394,50 @@ TRpxRect PixelRectToTwips(const TRpxRect& r, int resolutionX, int resolutionY)
     return MulDivRect(r, resolutionX, resolutionY, 1440, 1440);
 }
 
-void InstallRpxRtfDraw()
+void DrawRpxRichText(TRpxDevice& dc, const TRpxRichText& t)
 {
-    RpxRichTextRenderer = [](TRpxDevice& dc, const TRpxRichText& t) {
-        // A page repainted, or a text continued over many rectangles, reads its text once.
-        struct TLastText {
-            std::vector<uint8_t> Rtf;
-            TRpxRtfDraw Draw;
-            bool Readable = false;
-        };
-        thread_local TLastText last;
-        if (last.Rtf.size() != t.Rtf.size() || !std::equal(t.Rtf.begin(), t.Rtf.end(), last.Rtf.begin())) {
-            last.Rtf.assign(t.Rtf.begin(), t.Rtf.end());
-            last.Readable = last.Draw.LoadFromBytes(t.Rtf.data(), t.Rtf.size());
-        }
-        if (!last.Readable) {
-            // Damaged text draws nothing; text refused for its size says so where it would be.
-            if (last.Draw.TooLong()) {
-                const int saved = dc.SaveDC();
-                dc.SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
-                dc.SetBkMode(TRANSPARENT);
-                dc.TextOut(t.Rect.Left, t.Rect.Top, TRpxRtfDraw::kTooLongText);
-                dc.RestoreDC(saved);
-            }
-            return;
-        }
-        TRpxRtfDraw& draw = last.Draw;
-        draw.Font = TRpxFont();
-        if (t.HasFont) {
-            TRpxFont f;
-            f.Name = t.Font.FaceName;
-            f.Size = std::max(1, MulDiv(std::abs(t.Font.Height), 72, std::max(1, t.ResolutionY)));
-            f.Bold = t.Font.Weight >= 600;
-            f.Italic = t.Font.Italic;
-            f.Underline = t.Font.Underline;
-            f.StrikeOut = t.Font.StrikeOut;
-            f.Color = t.Font.Color;
-            draw.SetFont(f);
-        }
-        draw.NextChar = std::max(0, t.FirstChar);
-        draw.Rect = t.Rect;
-        draw.UseFont = t.UseFont;
-        draw.RangeStart = t.RangeStart;
-        draw.RangeEnd = t.RangeEnd;
-        draw.ResolutionX = t.ResolutionX;
-        draw.ResolutionY = t.ResolutionY;
-        draw.SetDC(&dc);
-        draw.Draw();
+    // A page repainted, or a text continued over many rectangles, reads its text once.
+    struct TLastText {
+        std::vector<uint8_t> Rtf;
+        TRpxRtfDraw Draw;
+        bool Readable = false;
     };
+    thread_local TLastText last;
+    if (last.Rtf.size() != t.Rtf.size() || !std::equal(t.Rtf.begin(), t.Rtf.end(), last.Rtf.begin())) {
+        last.Rtf.assign(t.Rtf.begin(), t.Rtf.end());
+        last.Readable = last.Draw.LoadFromBytes(t.Rtf.data(), t.Rtf.size());
+    }
+    if (!last.Readable) {
+        // Damaged text draws nothing; text refused for its size says so where it would be.
+        if (last.Draw.TooLong()) {
+            const int saved = dc.SaveDC();
+            dc.SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
+            dc.SetBkMode(TRANSPARENT);
+            dc.TextOut(t.Rect.Left, t.Rect.Top, TRpxRtfDraw::kTooLongText);
+            dc.RestoreDC(saved);
+        }
+        return;
+    }
+    TRpxRtfDraw& draw = last.Draw;
+    draw.Font = TRpxFont();
+    if (t.HasFont) {
+        TRpxFont f;
+        f.Name = t.Font.FaceName;
+        f.Size = std::max(1, MulDiv(std::abs(t.Font.Height), 72, std::max(1, t.ResolutionY)));
+        f.Bold = t.Font.Weight >= 600;
+        f.Italic = t.Font.Italic;
+        f.Underline = t.Font.Underline;
+        f.StrikeOut = t.Font.StrikeOut;
+        f.Color = t.Font.Color;
+        draw.SetFont(f);
+    }
+    draw.NextChar = std::max(0, t.FirstChar);
+    draw.Rect = t.Rect;
+    draw.UseFont = t.UseFont;
+    draw.RangeStart = t.RangeStart;
+    draw.RangeEnd = t.RangeEnd;
+    draw.ResolutionX = t.ResolutionX;
+    draw.ResolutionY = t.ResolutionY;
+    draw.SetDC(&dc);
+    draw.Draw();
 }

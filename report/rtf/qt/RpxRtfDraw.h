@@ -7,6 +7,7 @@
 // drawn again, is laid out once as long as its width, resolution and font stay.
 #pragma once
 
+#include "report/output/RpxFile.h"
 #include "report/output/RpxObjects.h"
 #include "report/rtf/RpxRtfReader.h"
 
@@ -68,5 +69,6 @@ private:
 TRpxRect PixelRectToTwips(const TRpxRect& r, int resolutionX, int resolutionY);
 TRpxRect MulDivRect(const TRpxRect& r, int divisorX, int divisorY, int multiplierX, int multiplierY);
 
-// Makes the recorded report player draw its rich-text records (code 40) through TRpxRtfDraw.
-void InstallRpxRtfDraw();
+// Draws a rich-text record (code 40) of the recorded report player through TRpxRtfDraw: the
+// player's RpxRichTextRenderer.
+void DrawRpxRichText(TRpxDevice& dc, const TRpxRichText& text);

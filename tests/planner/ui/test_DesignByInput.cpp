@@ -87,7 +87,7 @@ protected:
     void SetUp() override
     {
         CreateProjectObjects();
-        WizardExhibits = {};
+        ResetWizardState();
         InstallExhibitPrinting();
         PrinterOption = &printerOption;
         InstallExhibitIdentifierDialog(&identifier);
@@ -105,8 +105,8 @@ protected:
     {
         frm.reset();
         PrinterOption = nullptr;
-        ShowExhibitIdentifierDialogHook = nullptr;
-        WizardExhibits = {};
+        ResetProjLibState();
+        ResetWizardState();
     }
 
     // A step of the main window (a design step or the line utility): `act` on its wizard,

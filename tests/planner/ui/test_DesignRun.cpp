@@ -50,7 +50,7 @@ protected:
         scope_ = std::make_unique<TUiServicesScope>(ui);
         ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
-        WizardExhibits = {};
+        ResetWizardState();
         frm = std::make_unique<TFrmMain>();
         TMainWindowLinks links;
         links.CreateSysInfo = [] { return std::unique_ptr<TForm>(CreateFormOnce<TfrmSysInfo>()); };

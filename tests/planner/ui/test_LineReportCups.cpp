@@ -9,6 +9,7 @@
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit4.h"
 #include "platform/printing/QtPrinters.h"
+#include "report/generate/ReportServices.h"
 #include "report/output/qt/RpxPainterDevice.h"
 #include "report/print/qt/RpxPlatformPrintDevice.h"
 #include "report/ui/RpxViewer.h"
@@ -56,9 +57,9 @@ TEST(LineReportCups, PrintsTheTableFromTheViewer)
     ChooseQueue(printer, "MwPdfCopy");
     ASSERT_EQ(printer.PrinterName(), "MwPdfCopy");
     TPrinterScope scope(printer);
-    InstallRpxPlatformPrinting();
-    InstallRpxQtMeasuring();
-    InstallReportWindows();
+    InstallReportServices({.PrintDevice = NewRpxPlatformPrintDevice,
+                           .MeasuringDevice = NewRpxQtMeasuringDevice,
+                           .ReportWindows = NewReportWindows, .ProcessMessages = ProcessReportMessages});
 
     TStringList lines;
     for (const char* line : {"Ch 32 (578-584 MHz)", "1100", "Peak Power at 10% aural",
@@ -84,7 +85,7 @@ TEST(LineReportCups, PrintsTheTableFromTheViewer)
 
     viewer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    RemoveReportWindows();
+    InstallReportServices({});
 }
 
 namespace {
@@ -199,5 +200,5 @@ TEST(LineReportCups, TheViewerOpenedInsideTheWizardAnswersAndPrintsThroughPrinte
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     vantrel.reset();
     Application->DestroyForms();
-    RemoveReportWindows();
+    InstallReportServices({});
 }

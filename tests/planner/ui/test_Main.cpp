@@ -55,10 +55,7 @@ protected:
         scope_ = std::make_unique<TUiServicesScope>(ui);
         ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
-        TutorialStep = 1;
-        LineUtilityMode = false;
-        PlayDemoFlag = RecordDemoFlag = false;
-        DemoFileName.clear();
+        ResetMainState();
         frm = std::make_unique<TFrmMain>();
         frm->show();
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "planner/ui/Rprtfrm.h"
 #include "report/generate/DaxBuilder.h"
+#include "report/generate/ReportServices.h"
 #include "report/ui/RpxDialogs.h"
 #include "report/ui/RpxViewer.h"
 #include "support/UserInput.h"
@@ -60,14 +61,14 @@ protected:
     {
         scope_ = std::make_unique<TUiServicesScope>(ui);
         ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-        InstallReportWindows();
+        InstallReportServices({.ReportWindows = NewReportWindows, .ProcessMessages = ProcessReportMessages});
     }
     void TearDown() override
     {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TRpxViewer*>(w) || qobject_cast<TFormPrintStatus*>(w)) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RemoveReportWindows();
+        InstallReportServices({});
         EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
         scope_.reset();
     }

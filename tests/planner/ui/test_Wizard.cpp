@@ -29,14 +29,13 @@ protected:
         scope_ = std::make_unique<TUiServicesScope>(ui);
         ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
-        Page1Visited = false;
-        LineUtilityMode = false;
-        WizardExhibits = {};
-        PrintOption = 0;
+        ResetMainState();
+        ResetWizardState();
+        ResetTitleBlockState();
     }
     void TearDown() override
     {
-        WizardExhibits = {};
+        ResetWizardState();
         EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
         scope_.reset();
     }

@@ -60,7 +60,7 @@ protected:
         Page1Visited = true;
         Page2Fresh = Page3Fresh = true;
         SelectedAzimuthId = SelectedElevationId = 0;
-        WizardExhibits = {};
+        ResetWizardState();
         WizardExhibits.PrintPatternExhibit = [](bool) {};
         WizardExhibits.PrintSystemExhibit = [] {};
         ShowExhibitIdentifierDialogHook = [this] {
@@ -71,10 +71,9 @@ protected:
     }
     void TearDown() override
     {
-        WizardExhibits = {};
-        ShowExhibitIdentifierDialogHook = nullptr;
-        ExhibitId = std::string(10, ' ');
-        PrintOption = poGraph;
+        ResetWizardState();
+        ResetProjLibState();
+        ResetTitleBlockState();
         EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
         scope_.reset();
     }

@@ -9,6 +9,7 @@
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit4.h"
 #include "planner/ui/Rprtfrm.h"
+#include "report/generate/ReportServices.h"
 #include "report/output/RpxDevice.h"
 #include "report/output/qt/RpxPainterDevice.h"
 #include "report/ui/RpxViewer.h"
@@ -64,16 +65,13 @@ protected:
         scope_ = std::make_unique<TUiServicesScope>(ui);
         ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
-        LineUtilityMode = false;
-        Page4Fresh = true;
-        Page1Visited = Page5Visited = false;
-        CustomLine = TCustomLine();
-        PrintLineTable = nullptr;
+        ResetMainState();
+        ResetUnit4State();
     }
     void TearDown() override
     {
         w.reset();
-        PrintLineTable = nullptr;
+        ResetUnit4State();
         EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
         scope_.reset();
     }
@@ -572,8 +570,7 @@ protected:
     void SetUp() override
     {
         Page4::SetUp();
-        InstallRpxQtMeasuring();
-        InstallReportWindows();
+        InstallReportServices({.MeasuringDevice = NewRpxQtMeasuringDevice, .ReportWindows = NewReportWindows, .ProcessMessages = ProcessReportMessages});
         PrintLineTable = TfrmRprt::PrintOnce;
     }
     void TearDown() override
@@ -581,7 +578,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TRpxViewer*>(w)) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RemoveReportWindows();
+        InstallReportServices({});
         Page4::TearDown();
     }
 };

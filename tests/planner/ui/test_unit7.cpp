@@ -22,7 +22,7 @@ protected:
         scope_ = std::make_unique<TUiServicesScope>(ui);
         ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
-        BeamTiltHaat = 0;
+        ResetUnit7State();
     }
     void TearDown() override
     {

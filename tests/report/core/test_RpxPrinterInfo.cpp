@@ -37,9 +37,9 @@ TEST(RpxPrinterTest, InfoLoadsTheDriverListsOnceAndCopiesThem)
     TRpxPrinterInfo info;
     EXPECT_EQ(info.PrinterName, "Laser");
     ASSERT_EQ(info.Papers.size(), 4u);
-    EXPECT_EQ(info.Papers[1]->Number, 300);
+    EXPECT_EQ(info.Papers[1].Number, 300);
     EXPECT_EQ(info.Bins.size(), 5u);
-    EXPECT_EQ(info.Resolutions[1]->X, 600);
+    EXPECT_EQ(info.Resolutions[1].X, 600);
     EXPECT_TRUE(info.CanDuplex);
     EXPECT_EQ(info.TrueTypeCaps, 0);
     // The cached settings hold the printer as first seen.

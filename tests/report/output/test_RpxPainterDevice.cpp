@@ -236,7 +236,7 @@ TEST(RpxPictureQt, PicturesWrittenByQtDecodeToTheSamePixels)
 
 TEST(RpxMemoQt, WrapsWithARealFontInsideItsWidth)
 {
-    InstallRpxQtMeasuring();
+    RpxMeasuringDeviceFactory = NewRpxQtMeasuringDevice;
     TRpxMemo memo;
     memo.Font.Name = "Arial";
     memo.Font.Size = 10;

@@ -261,7 +261,7 @@ TEST(RtfDraw, UseFontAndTheDefaultFont)
 
 TEST(RtfDraw, RecordedRichTextPlaysAndDamagedTextDrawsNothing)
 {
-    InstallRpxRtfDraw();
+    RpxRichTextRenderer = DrawRpxRichText;
     const auto play = [](const std::string& rtf, int zoom) {
         TRpxRpxFile doc;
         doc.BeginRecording();

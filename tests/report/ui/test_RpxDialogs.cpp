@@ -53,7 +53,7 @@ protected:
         ViewerTest::SetUp();
         printer = std::make_unique<TPdfPrinter>(pdf, 72);
         printerScope = std::make_unique<TPrinterScope>(*printer);
-        InstallRpxPlatformPrinting();
+        RpxPrintDeviceFactory = NewRpxPlatformPrintDevice;
         viewer->SetDocument(RecordedDocument(3));
     }
     void TearDown() override

@@ -228,7 +228,7 @@ TEST_F(ViewerTest, OutputsForTheScreenShowTheirReportInAViewer)
 {
     viewer->close();
     Settle();
-    InstallRpxViewer();
+    RpxViewerFactory = NewRpxViewerLink;
     TRpxOutput out;
     out.SetOutputMode(2);
     out.Title = "Generated";

@@ -29,7 +29,7 @@ TEST_F(ViewerTest, PrintsAllPagesThroughCupsQueues)
             if (list[i] == q.queue) printer.SetPrinterIndex(int(i));
         ASSERT_EQ(printer.PrinterName(), q.queue);
         TPrinterScope scope(printer);
-        InstallRpxPlatformPrinting();
+        RpxPrintDeviceFactory = NewRpxPlatformPrintDevice;
 
         Click(viewer->Form().sendprinter, Qt::RightButton);   // all pages, no dialog
         const std::string out = cups + "/out/" + q.output;

@@ -30,7 +30,7 @@ TEST(RpxPlatformPrinting, ARecordedReportPrintsThroughTheProgramsPrinter)
 
     TPdfPrinter printer(pdf, 300);
     TPrinterScope scope(printer);
-    InstallRpxPlatformPrinting();
+    RpxPrintDeviceFactory = NewRpxPlatformPrintDevice;
     auto device = RpxPrintDeviceFactory();
     RpxPrintDeviceFactory = nullptr;
     TRpxPrinter rpx(*device);

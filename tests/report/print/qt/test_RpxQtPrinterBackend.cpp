@@ -72,10 +72,10 @@ TEST_F(QtPrinterTest, TheSpoolersQueuesAndTheirPapers)
     }
     // Papers without a standard number get numbers of their own, each once.
     std::set<int> numbers;
-    for (const auto& p : info.Papers) EXPECT_TRUE(numbers.insert(p->Number).second) << p->Name;
+    for (const auto& p : info.Papers) EXPECT_TRUE(numbers.insert(p.Number).second) << p.Name;
     EXPECT_GT(*numbers.rbegin(), DMPAPER_USER);
     std::set<int> resolutions;
-    for (const auto& r : info.Resolutions) resolutions.insert(r->X);
+    for (const auto& r : info.Resolutions) resolutions.insert(r.X);
     EXPECT_TRUE(resolutions.count(300));
     EXPECT_TRUE(resolutions.count(600));
     // The device mode names its form, as on the NT family.
