@@ -12,6 +12,7 @@
 
 #include "support/PopplerTools.h"
 #include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,7 @@ inline std::shared_ptr<TRpxRpxFile> RecordedDocument(int pages, const std::strin
 }
 
 // Lets posted events (deferred deletes among them) run.
-inline void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
+inline void Settle() { ASSERT_TRUE(mwtest::ServeQueued()); }
 
 // Answers modal dialogs with `answer` while it lives; every dialog asked is shown (not run
 // modally) so that the answer can send it input.
