@@ -8,7 +8,7 @@
 #include "launcher/graphics/IcoList.h"
 #include "launcher/graphics/QVConst.h"
 #include "platform/runtime/ByteIO.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -220,9 +220,8 @@ TEST(AnimatedCursor, LoadsFilesAndDoesNotSave)
     EXPECT_THROW(c.LoadFromFile(name), EFOpenError);
     EXPECT_EQ(c.FrameCount(), 0);
 
-    TScriptedUiServices ui;
-    ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-    TUiServicesScope scope(ui);
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     ui.ExpectMessage(IDOK, "Function not yet implemented");
     TMemoryStream out;
     EXPECT_THROW(c.SaveToStream(out), EAbort);

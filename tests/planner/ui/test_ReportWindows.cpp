@@ -4,7 +4,7 @@
 // the run goes on.
 #include "ModalScript.h"
 #include "platform/runtime/StrTable.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/ui/Rprtfrm.h"
 #include "report/generate/DaxBuilder.h"
 #include "report/ui/RpxDialogs.h"
@@ -58,8 +58,6 @@ protected:
     }
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         InstallReportWindows();
     }
     void TearDown() override
@@ -68,8 +66,6 @@ protected:
             if (qobject_cast<TRpxViewer*>(w) || qobject_cast<TFormPrintStatus*>(w)) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RemoveReportWindows();
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
     // The pages of the shown viewer's document; 0 without a viewer.
     static int ViewerPages()
@@ -84,8 +80,8 @@ protected:
     int rows = 3;
     int row = 0;
     std::function<void(int row)> onRow;
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
 };
 
 }  // namespace

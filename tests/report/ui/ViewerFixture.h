@@ -8,7 +8,7 @@
 
 #include "platform/printing/Printers.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include "support/PopplerTools.h"
 #include "support/TestFiles.h"
@@ -78,7 +78,6 @@ class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected " << what; };
         viewer = new TRpxViewer;
         viewer->resize(900, 700);
         viewer->show();
@@ -88,11 +87,10 @@ protected:
     {
         if (viewer) viewer->close();
         Settle();
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left";
         RpxPrintDeviceFactory = nullptr;
     }
-    TScriptedUiServices ui;
-    TUiServicesScope scope{ui};
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     TempDir dir;
     QPointer<TRpxViewer> viewer;
 };
