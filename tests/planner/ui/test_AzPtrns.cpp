@@ -326,7 +326,7 @@ TEST_F(AzPatsTest, RotationRedrawsOnlyItsLayer)
     const QImage grid = Layer(0), first = Layer(1), second = Layer(2);
     const int widePen = Pixels(2, clRed);
     TypeRotation(2, "90");
-    QApplication::processEvents();
+    ASSERT_TRUE(mwtest::ServeQueued());
     EXPECT_EQ(w->Slot(2).GetRotation(), 90);
     EXPECT_TRUE(Layer(0) == grid);
     EXPECT_TRUE(Layer(1) == first);
