@@ -90,7 +90,7 @@ public:
     // managers started side by side never share a file.
     explicit TXServer(const QString& home)
     {
-        for (const char* tool : {"Xvfb", "openbox", "xprop"})
+        for (const char* tool : {"Xvfb", "openbox"})
             if (QStandardPaths::findExecutable(tool).isEmpty()) missing_ = tool;
         if (!missing_.isEmpty()) return;
         server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
@@ -101,23 +101,22 @@ public:
         if (number.isEmpty()) return;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", ":" + number);
-        QProcessEnvironment managerEnv = env;
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-            managerEnv.insert(name, home);
-        manager_.setProcessEnvironment(managerEnv);
+            env.insert(name, home);
+        manager_.setProcessEnvironment(env);
         manager_.setProcessChannelMode(QProcess::MergedChannels);
-        manager_.start("openbox", {"--sm-disable"});
-        // Ready once the manager has announced itself on the root window.
-        while (!deadline.hasExpired() && manager_.state() != QProcess::NotRunning) {
-            QProcess probe;
-            probe.setProcessEnvironment(env);
-            probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-            probe.waitForFinished(10000);
-            if (probe.readAll().contains("window id")) {
-                display_ = ":" + number;
-                break;
-            }
+        // Ready once the manager has run its start-up command, which it does after it has taken
+        // the windows already on the screen. The manager announces itself on the root window
+        // before that pass, and a window asking to be mapped during the pass is dropped ("FAILED
+        // to manage window") and never shown: a program started on that announcement loses its
+        // first window now and then.
+        const QByteArray ready = "the desktop is ready";
+        manager_.start("openbox", {"--sm-disable", "--startup", "echo '" + QString::fromLatin1(ready) + "'"});
+        while (!said_.contains(ready) && manager_.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            manager_.waitForReadyRead(1000);
+            said_ += manager_.readAll();
         }
+        if (said_.contains(ready)) display_ = ":" + number;
     }
     ~TXServer()
     {
@@ -130,11 +129,12 @@ public:
     QString Missing() const { return missing_; }
     QString Display() const { return display_; }
     // What the server and the manager said, for a start that failed.
-    std::string Said() { return (server_.readAllStandardError() + manager_.readAll()).toStdString(); }
+    std::string Said() { return (server_.readAllStandardError() + said_ + manager_.readAll()).toStdString(); }
 
 private:
     QProcess server_, manager_;
     QString missing_, display_;
+    QByteArray said_;
 };
 
 // The program itself under an X server with a window manager: the screen at the start of the

@@ -5,7 +5,7 @@
 #include "launcher/about.h"
 #include "launcher/uMain.h"
 #include "platform/services/Shell.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "support/UserInput.h"
 #include "ui_about.h"
 #include "ui_uMain.h"
@@ -25,8 +25,8 @@ namespace {
 
 class MainWindow : public LauncherFixture {
 protected:
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     std::string exeDir = root + "/bin";
     std::string planner, linker;
     QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
@@ -34,8 +34,6 @@ protected:
     void SetUp() override
     {
         LauncherFixture::SetUp();
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-        scope = std::make_unique<TUiServicesScope>(ui);
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/config"));
         QDir().mkpath(QString::fromStdString(exeDir));
         planner = MakeTool("planner", "planner.sh", true);
@@ -44,7 +42,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " expected boxes were not shown";
         if (savedXdg.isNull()) qunsetenv("XDG_CONFIG_HOME");
         else qputenv("XDG_CONFIG_HOME", savedXdg);
     }

@@ -21,12 +21,6 @@ namespace {
 
 constexpr QRgb kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
 
-// Serves events until done holds (a failure after a generous deadline).
-bool PumpUntil(const std::function<bool()>& done, int ms = mwtest::kWaitMs)
-{
-    return mwtest::WaitFor(done, "the picture's condition", ms);
-}
-
 // Three 2x2 frames: red, green, blue, with the given delays (hundredths) and loop count.
 gifbuild::Gif ThreeFrames(int loopCount = -1, std::vector<int> delaysCs = {0, 0, 0})
 {
@@ -282,17 +276,17 @@ TEST_F(Control, TheTimerDrivesTheAnimationOnItsClock)
     image.SetAnimate(true);
     EXPECT_EQ(image.AnimationTimer().Interval(), 200u);  // from the frame shown
     clock.Advance(200);
-    ASSERT_TRUE(PumpUntil([&] { return changes == 1; }));
+    ASSERT_TRUE(mwtest::WaitFor([&] { return changes == 1; }, "the first change"));
     EXPECT_EQ(Pixel(0, 0), kRed);
     EXPECT_EQ(image.CurrentFrame(), 2);
     // The timer's thread waits for the next tick, due the frame's 200 ms after this one.
-    ASSERT_TRUE(PumpUntil([&] { return clock.Deadlines() == std::vector<uint64_t>{400}; }))
-        << "the timer waiting for the tick at 400 ms";
+    ASSERT_TRUE(mwtest::WaitFor([&] { return clock.Deadlines() == std::vector<uint64_t>{400}; },
+                                "the timer waiting for the tick at 400 ms"));
     clock.Advance(199);
     EXPECT_EQ(clock.Deadlines(), std::vector<uint64_t>{400});
     EXPECT_EQ(changes, 1);
     clock.Advance(1);
-    ASSERT_TRUE(PumpUntil([&] { return changes == 2; }));
+    ASSERT_TRUE(mwtest::WaitFor([&] { return changes == 2; }, "the second change"));
     EXPECT_EQ(Pixel(0, 0), kGreen);
 }
 

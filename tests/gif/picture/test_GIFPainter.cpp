@@ -4,6 +4,7 @@
 #include "gif/picture/GIFPainter.h"
 #include "gif/GifBuilder.h"
 #include "platform/runtime/SysUtils.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -49,29 +50,20 @@ constexpr TGIFPaintOptions Options(std::initializer_list<TGIFPaintOption> option
 constexpr TGIFPaintOptions kSync = Options({doAnimate, doLoop});
 constexpr TGIFPaintOptions kAsync = Options({doAsync, doAnimate, doLoop});
 
-// Lets the GUI thread serve the painters until pred holds (false after 20 s).
-bool PumpUntil(const std::function<bool()>& pred)
-{
-    const uint64_t end = MillisecondClock() + 20000;
-    while (!pred()) {
-        if (MillisecondClock() > end) return false;
-        if (!threads::CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // Serves the painters until a thread waits on the clock for a deadline ahead of it by at most
-// a second (a frame's wait, not a render request's), and returns that deadline; 0 when none
-// came within 20 s.
+// a second (a frame's wait, not a render request's), and returns that deadline; 0 (and a
+// failure) when none came.
 uint64_t FrameDeadline(const TManualClock& clock)
 {
     uint64_t due = 0;
-    PumpUntil([&] {
-        const uint64_t now = clock.NowMs();
-        for (uint64_t d : clock.Deadlines())
-            if (d > now && d <= now + 1000) due = d;
-        return due != 0;
-    });
+    (void)mwtest::WaitFor(
+        [&] {
+            const uint64_t now = clock.NowMs();
+            for (uint64_t d : clock.Deadlines())
+                if (d > now && d <= now + 1000) due = d;
+            return due != 0;
+        },
+        "a painter waiting for its next frame");
     return due;
 }
 
@@ -91,12 +83,12 @@ public:
         if (!done_) {
             clock_.Advance(1u << 30);
             painter_.Wake();
-            PumpUntil([this] { return done_.load(); });
+            (void)mwtest::WaitFor([this] { return done_.load(); }, "the request's answer");
         }
         thread_.join();
     }
-    // Serves the GUI thread until the request has its answer; false when none came within 20 s.
-    bool Answered() { return PumpUntil([this] { return done_.load(); }); }
+    // Serves the GUI thread until the request has its answer; false when none came.
+    bool Answered() { return mwtest::WaitFor([this] { return done_.load(); }, "the request's answer"); }
     bool Result() const { return result_; }
 
 private:
@@ -404,21 +396,21 @@ TEST_F(GIFPaint, ThreadedPainterKeepsTheDelaysOnItsClock)
     EXPECT_EQ(painter, made);
     EXPECT_FALSE(made->Started());
     made->Start();
-    ASSERT_TRUE(PumpUntil([&] { return target.Canvas().Pixels(0, 0) == clRed; })) << "the first frame";
+    ASSERT_TRUE(mwtest::WaitFor([&] { return target.Canvas().Pixels(0, 0) == clRed; }, "the first frame"));
     // Frames without a delay show for GIFDefaultDelay units of 12 ms.
     EXPECT_EQ(FrameDeadline(clock), 120u) << "the painter waiting for the second frame";
     clock.Advance(119);
     EXPECT_EQ(clock.Deadlines().front(), 120u);
     EXPECT_EQ(log.frames, 1);
     clock.Advance(1);
-    ASSERT_TRUE(PumpUntil([&] { return target.Canvas().Pixels(0, 0) == clLime; })) << "the second frame";
+    ASSERT_TRUE(mwtest::WaitFor([&] { return target.Canvas().Pixels(0, 0) == clLime; }, "the second frame"));
     // On, past the loop count of 0, each frame due 120 ms after the one before.
     while (log.frames < 7) {
         const int frames = log.frames;
         const uint64_t due = FrameDeadline(clock);
         ASSERT_EQ(due, clock.NowMs() + 120) << "the painter waiting after frame " << frames;
         clock.Advance(120);
-        ASSERT_TRUE(PumpUntil([&] { return log.frames > frames; })) << "the frame after " << frames;
+        ASSERT_TRUE(mwtest::WaitFor([&] { return log.frames > frames; }, "the frame after " + std::to_string(frames)));
     }
     EXPECT_TRUE(log.text.starts_with("SF0F1F2LF0F1F2LF0")) << log.text;
     picture->StopDraw();
@@ -440,8 +432,8 @@ TEST_F(GIFPaint, ThreadedPainterWithNegativeSpeedWaitsUntilStopped)
         const std::vector<uint64_t> deadlines = clock.Deadlines();
         return deadlines.size() == 1 && deadlines.front() == TClock::kNoDeadline;
     };
-    ASSERT_TRUE(PumpUntil([&] { return log.frames == 1 && waitsWithoutEnd(); }))
-        << "the painter waiting without a deadline after the first frame";
+    ASSERT_TRUE(mwtest::WaitFor([&] { return log.frames == 1 && waitsWithoutEnd(); },
+                                "the painter waiting without a deadline after the first frame"));
     clock.Advance(1000000);
     EXPECT_TRUE(waitsWithoutEnd());
     EXPECT_EQ(log.frames, 1);
@@ -462,11 +454,13 @@ TEST_F(GIFPaint, DrawPlaysIntoTheCachedBitmapAndItsChangesReachThePicture)
     const uint64_t due = FrameDeadline(clock);
     ASSERT_NE(due, 0u) << "the painter waiting for the second frame";
     clock.Advance(due - clock.NowMs());
-    ASSERT_TRUE(PumpUntil([&] { return changes > before; }));
-    ASSERT_TRUE(PumpUntil([&] {
-        picture->Draw(screen.Canvas(), place);
-        return screen.Canvas().Pixels(3, 3) == clLime;
-    }));
+    ASSERT_TRUE(mwtest::WaitFor([&] { return changes > before; }, "the change"));
+    ASSERT_TRUE(mwtest::WaitFor(
+        [&] {
+            picture->Draw(screen.Canvas(), place);
+            return screen.Canvas().Pixels(3, 3) == clLime;
+        },
+        "the next frame drawn"));
 }
 
 TEST_F(GIFPaint, DirectDrawKeepsOnePainterPerCanvasAndRectangle)
@@ -477,13 +471,13 @@ TEST_F(GIFPaint, DirectDrawKeepsOnePainterPerCanvasAndRectangle)
     log.Attach(*picture);
     TBitmap screen(4, 4, pf24bit);
     picture->Draw(screen.Canvas(), Rect(0, 0, 2, 2));
-    ASSERT_TRUE(PumpUntil([&] { return screen.Canvas().Pixels(1, 1) == clRed; }));
+    ASSERT_TRUE(mwtest::WaitFor([&] { return screen.Canvas().Pixels(1, 1) == clRed; }, "the first frame drawn"));
     picture->Draw(screen.Canvas(), Rect(0, 0, 2, 2));
     // A painter made anew would have told its start and first frame before it waits.
     ASSERT_NE(FrameDeadline(clock), 0u) << "the painter waiting for the second frame";
     EXPECT_EQ(log.text, "SF0");
     picture->Draw(screen.Canvas(), Rect(2, 2, 4, 4));  // another place: a new painter
-    ASSERT_TRUE(PumpUntil([&] { return screen.Canvas().Pixels(3, 3) == clRed; }));
+    ASSERT_TRUE(mwtest::WaitFor([&] { return screen.Canvas().Pixels(3, 3) == clRed; }, "the first frame drawn"));
     EXPECT_EQ(log.text, "SF0ESF0");  // the first painter was stopped before the second began
 }
 
@@ -497,12 +491,12 @@ TEST_F(GIFPaint, AValidatingPainterStopsWhenItsCanvasGoes)
     log.Attach(*picture);
     auto screen = std::make_unique<TBitmap>(2, 2, pf24bit);
     picture->Draw(screen->Canvas(), Rect(0, 0, 2, 2));
-    ASSERT_TRUE(PumpUntil([&] { return screen->Canvas().Pixels(1, 1) == clRed; })) << "the first frame";
+    ASSERT_TRUE(mwtest::WaitFor([&] { return screen->Canvas().Pixels(1, 1) == clRed; }, "the first frame"));
     const uint64_t due = FrameDeadline(clock);
     ASSERT_NE(due, 0u) << "the painter waiting for the second frame";
     screen.reset();
     clock.Advance(due - clock.NowMs());
-    ASSERT_TRUE(PumpUntil([&] { return log.text.ends_with("E"); })) << "the painter's end: " << log.text;
+    ASSERT_TRUE(mwtest::WaitFor([&] { return log.text.ends_with("E"); }, "the painter's end")) << log.text;
     EXPECT_EQ(log.text, "SF0F1E");
     picture->StopDraw();
 }
@@ -518,7 +512,7 @@ TEST_F(GIFPaint, ClearAssignAndDestructionStopThePainters)
         TGIFPainter* other = nullptr;
         TBitmap second(2, 2, pf24bit);
         picture->Paint(other, second.Canvas(), kAsync, Rect(0, 0, 2, 2))->Start();
-        ASSERT_TRUE(PumpUntil([&] { return log.frames == 2; }));
+        ASSERT_TRUE(mwtest::WaitFor([&] { return log.frames == 2; }, "two frames"));
         if (how == 0) picture->Clear();
         if (how == 1) picture->Assign(ThreeFrames(-1).get());
         if (how == 2) picture->SetWidth(3);
@@ -561,11 +555,11 @@ TEST_F(GIFPaint, AFailureStopsThePainterAndIsRaisedAgainWhenItIsFreed)
         TGIFPainter* painter = nullptr;
         if (async) {
             picture->Paint(painter, target.Canvas(), kAsync, Rect(0, 0, 2, 2))->Start();
-            ASSERT_TRUE(PumpUntil([&] { return log.text == "SF"; })) << "the first frame";
+            ASSERT_TRUE(mwtest::WaitFor([&] { return log.text == "SF"; }, "the first frame"));
             const uint64_t due = FrameDeadline(clock);
             ASSERT_NE(due, 0u) << "the painter waiting for the second frame";
             clock.Advance(due - clock.NowMs());
-            ASSERT_TRUE(PumpUntil([&] { return !raised.empty(); })) << "the failure raised again";
+            ASSERT_TRUE(mwtest::WaitFor([&] { return !raised.empty(); }, "the failure raised again"));
             EXPECT_EQ(painter, nullptr);
         } else {
             try {
@@ -621,9 +615,9 @@ TEST_F(GIFRenderPool, RenderRequestsAreServedOrWithdrawnAfterTheWait)
     GIFRenderWait = 500;
     {
         Asker asker(*p, clock);
-        ASSERT_TRUE(PumpUntil([&] {
-            return TRenderer::Instance().QueueCount() == 1 && clock.Deadlines() == std::vector<uint64_t>{500};
-        })) << "the request queued and its wait begun";
+        ASSERT_TRUE(mwtest::WaitFor(
+            [&] { return TRenderer::Instance().QueueCount() == 1 && clock.Deadlines() == std::vector<uint64_t>{500}; },
+            "the request queued and its wait begun"));
         clock.Advance(499);
         EXPECT_EQ(clock.Deadlines(), std::vector<uint64_t>{500});
         clock.Advance(1);
@@ -666,7 +660,7 @@ TEST_F(GIFRenderPool, AnIdleWorkerTakesTheNextRequestAndEndsAfterItsIdleTime)
         ASSERT_TRUE(asker.Answered());
         EXPECT_TRUE(asker.Result());
     }
-    EXPECT_TRUE(PumpUntil([] { return TRenderer::Instance().WorkerCount() == 0; })) << "the idle worker ended";
+    EXPECT_TRUE(mwtest::WaitFor([] { return TRenderer::Instance().WorkerCount() == 0; }, "the idle worker ended"));
     EXPECT_TRUE(picture->Images().Items(2)->Rendered());
 }
 
@@ -677,7 +671,7 @@ TEST_F(GIFRenderPool, FreeingThePoolAnswersTheQueuedRequests)
     GIFMaxRenderThreads = 0;
     {
         Asker asker(*p, clock);
-        ASSERT_TRUE(PumpUntil([&] { return TRenderer::Instance().QueueCount() == 1; })) << "the request queued";
+        ASSERT_TRUE(mwtest::WaitFor([&] { return TRenderer::Instance().QueueCount() == 1; }, "the request queued"));
         TRenderer::Free();
         ASSERT_TRUE(asker.Answered()) << "the queued request answered";
         EXPECT_FALSE(asker.Result());

@@ -8,7 +8,7 @@
 #include "launcher/graphics/IcoList.h"
 #include "launcher/StartUp.h"
 #include "platform/runtime/ByteIO.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include <fstream>
 
@@ -253,9 +253,8 @@ TEST(AnimatedCursor, LoadsFilesAndDoesNotSave)
     EXPECT_EQ(c.FrameCount(), 0);
 
     RegisterLauncherUnits();  // the program's notice of what the library does not implement
-    TScriptedUiServices ui;
-    ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-    TUiServicesScope scope(ui);
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     ui.ExpectMessage(IDOK, "Function not yet implemented");
     TMemoryStream out;
     EXPECT_THROW(c.SaveToStream(out), EAbort);

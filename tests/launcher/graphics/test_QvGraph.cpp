@@ -3,7 +3,7 @@
 #include "launcher/graphics/QvGraph.h"
 #include "platform/runtime/ByteIO.h"
 
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
 
@@ -184,9 +184,8 @@ TEST(QvGraphFiles, BitmapFilesOfEachDepthReadByQt)
 TEST(QvGraphFiles, OtherFormatsAreNotImplemented)
 {
     RegisterLauncherUnits();  // the program's notice of what the library does not implement
-    TScriptedUiServices ui;
-    ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-    TUiServicesScope scope(ui);
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     ui.ExpectMessage(IDOK, "Function not yet implemented");
     TBitmap b(3, 3, pf24bit);
     EXPECT_THROW(BitmapToDIBStream(b, pf16bit, ReduceByPopularity), EAbort);

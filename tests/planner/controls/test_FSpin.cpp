@@ -1,6 +1,6 @@
 #include "planner/controls/FSpin.h"
 
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 namespace {
 
 struct Spin {
-    TScriptedUiServices ui;
-    TUiServicesScope scope{ui};
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     TFSpinEdit w;
     int changes = 0;
     Spin(float minValue, float maxValue, float increment, int precision)

@@ -2,49 +2,33 @@
 #pragma once
 
 #include "platform/ui/Forms.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
-// Runs action on the first visible modal window of class T as soon as one is up (it is
-// looked for again on every turn of the event loop for a while).
+// Runs action on the first visible modal window of class T as soon as one is up.
 template <class T>
-void WhenModal(std::function<void(T&)> action, int tries = 500)
+void WhenModal(std::function<void(T&)> action)
 {
-    QTimer::singleShot(0, [action = std::move(action), tries]() mutable {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* form = dynamic_cast<T*>(w);
-            if (form && form->Modal() && form->isVisible()) {
-                action(*form);
-                return;
-            }
-        }
-        if (tries > 0)
-            WhenModal<T>(std::move(action), tries - 1);
-        else
-            ADD_FAILURE() << "the modal window never came up";
-    });
+    auto shown = [] () -> T* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<T*>(w); form && form->Modal() && form->isVisible()) return form;
+        return nullptr;
+    };
+    mwtest::WhenReady([shown] { return shown() != nullptr; }, [shown, action = std::move(action)] { action(*shown()); },
+                      "the modal window");
 }
 
-// Runs action on the modal dialog (a QDialog) of class T once it is up (looked for every few
-// milliseconds for up to a minute).
+// Runs action on the modal dialog (a QDialog) of class T once it is up.
 template <class T>
-void WhenDialog(std::function<void(T&)> action, std::shared_ptr<QElapsedTimer> since = nullptr)
+void WhenDialog(std::function<void(T&)> action)
 {
-    if (!since) {
-        since = std::make_shared<QElapsedTimer>();
-        since->start();
-    }
-    QTimer::singleShot(10, [action = std::move(action), since]() mutable {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            action(*d);
-            return;
-        }
-        if (since->elapsed() < 60000) WhenDialog<T>(std::move(action), since);
-        else ADD_FAILURE() << "the dialog " << T::staticMetaObject.className() << " never came up";
-    });
+    auto shown = [] { return qobject_cast<T*>(QApplication::activeModalWidget()); };
+    mwtest::WhenReady([shown] { return shown() && shown()->isVisible(); },
+                      [shown, action = std::move(action)] { action(*shown()); },
+                      std::string("the dialog ") + T::staticMetaObject.className());
 }

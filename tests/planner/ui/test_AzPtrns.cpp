@@ -15,7 +15,7 @@
 #include "platform/printing/Printers.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/ui/ExtCtrls.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include "support/PopplerTools.h"
 #include "support/UserInput.h"
@@ -85,8 +85,6 @@ class AzPatsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         InstallExhibitPrinting();
         CompanyName = "Comparison Test Co";
@@ -99,8 +97,6 @@ protected:
         w.reset();
         AzimuthRotation = 0;
         SelectedAzimuthId = 0;
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
     void Show()
     {
@@ -167,8 +163,8 @@ protected:
         return count;
     }
 
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     std::unique_ptr<TAzPats> w;
     TempDir dir;
 };
@@ -330,7 +326,7 @@ TEST_F(AzPatsTest, RotationRedrawsOnlyItsLayer)
     const QImage grid = Layer(0), first = Layer(1), second = Layer(2);
     const int widePen = Pixels(2, clRed);
     TypeRotation(2, "90");
-    QApplication::processEvents();
+    ASSERT_TRUE(mwtest::ServeQueued());
     EXPECT_EQ(w->Slot(2).GetRotation(), 90);
     EXPECT_TRUE(Layer(0) == grid);
     EXPECT_TRUE(Layer(1) == first);

@@ -2,7 +2,7 @@
 // delete, play, record, cancel, close box) and the stop notice.
 #include "DemoScript.h"
 #include "platform/input/KeyTable.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/ui/MainState.h"
 #include "planner/ui/unit10.h"
 #include "planner/ui/unit11.h"
@@ -28,13 +28,11 @@ class DemoDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         ProgramFolder = dir.path().string() + "/";
     }
-    void TearDown() override { EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused"; }
 
-    TScriptedUiServices ui;
-    TUiServicesScope scope{ui};
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     mwtest::TempDir dir;
 };
 

@@ -6,7 +6,7 @@
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/ui/ScriptedUi.h"
-#include "platform/ui/UiTestSupport.h"
+#include "support/ScriptedUi.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/engine/PageCalc.h"

@@ -4,7 +4,7 @@
 #include "Page5Figures.h"
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/engine/LineTable.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
@@ -47,8 +47,6 @@ class DesignRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         ResetWizardState();
         frm = std::make_unique<TFrmMain>();
@@ -61,12 +59,10 @@ protected:
     void TearDown() override
     {
         frm.reset();
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
 
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     std::unique_ptr<TFrmMain> frm;
 };
 

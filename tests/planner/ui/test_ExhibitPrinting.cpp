@@ -4,7 +4,7 @@
 #include "planner/ui/ExhibitPrinting.h"
 #include "planner/ui/Wizard.h"
 #include "platform/printing/Printers.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include "support/PopplerTools.h"
 
@@ -19,12 +19,11 @@ protected:
     void SetUp() override
     {
         CreateProjectObjects();
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected " << what; };
         InstallExhibitPrinting();
     }
     void TearDown() override { SelectedAzimuthId = 0; }
-    TScriptedUiServices ui;
-    TUiServicesScope scope{ui};
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     TempDir dir;
 };
 

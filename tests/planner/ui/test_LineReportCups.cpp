@@ -17,13 +17,13 @@
 #include "support/CupsJobs.h"
 #include "support/CupsScheduler.h"
 #include "support/UserInput.h"
+#include "support/WaitFor.h"
 #include "ui_RpxViewer.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -105,16 +105,15 @@ TRpxViewer* ShownViewer()
     return nullptr;
 }
 
-template <class F>
-bool Eventually(F done)
+// Deferred deletes run too (a closed viewer deletes itself later).
+bool Eventually(const std::function<bool()>& done, const std::string& what)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 60000) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
+    return mwtest::WaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return done();
+        },
+        what, 60000);
 }
 
 }  // namespace
@@ -180,8 +179,7 @@ TEST(LineReportCups, TheViewerOpenedInsideTheWizardAnswersAndPrintsThroughPrinte
         });
         Click(viewer->Form().sendprinter);
         EXPECT_TRUE(setupSeen);
-        ASSERT_TRUE(Eventually([&] { return CompletedJobs("MwPdfCopy").size() > jobsBefore; }))
-            << "no job reached the queue";
+        ASSERT_TRUE(Eventually([&] { return CompletedJobs("MwPdfCopy").size() > jobsBefore; }, "a job in the queue"));
         const int job = CompletedJobs("MwPdfCopy").back();
         const std::string text = PdfText(JobDocument(cups, job), 1);
         EXPECT_NE(text.find("Total Length (feet)"), std::string::npos) << text;
@@ -190,7 +188,7 @@ TEST(LineReportCups, TheViewerOpenedInsideTheWizardAnswersAndPrintsThroughPrinte
         Click(viewer->Form().LastPage);
         EXPECT_EQ(preview->CurrentPage(), preview->PageCount()) << "a click after printing";
         CloseBox(viewer);
-        EXPECT_TRUE(Eventually([&] { return viewer.isNull(); })) << "the close box";
+        EXPECT_TRUE(Eventually([&] { return viewer.isNull(); }, "the close box to close the viewer"));
         Click(w.BitBtnNext);
     });
     Click(FrmMain->sbForm4);

@@ -1,6 +1,6 @@
 #include "platform/runtime/StrTable.h"
 #include "platform/runtime/SysUtils.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/engine/ProjObj.h"
 #include "planner/ui/LOM.h"
 #include "support/UserInput.h"
@@ -52,8 +52,6 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         ResetMainState();
         frm = std::make_unique<TFrmMain>();
@@ -62,8 +60,6 @@ protected:
     void TearDown() override
     {
         frm.reset();
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
 
     // Site dialog and wizard that answer as told; records the pages the wizard was opened at.
@@ -88,8 +84,8 @@ protected:
         return frm->sb1->isEnabled() && frm->sb5->isEnabled() && frm->lbl1->isEnabled() && frm->lbl5->isEnabled();
     }
 
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     std::unique_ptr<TFrmMain> frm;
     int siteDialogs = 0;
     std::vector<int> wizardPages;

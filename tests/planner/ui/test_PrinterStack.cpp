@@ -4,7 +4,7 @@
 #include "planner/ui/ExhibitPrinting.h"
 #include "planner/ui/Wizard.h"
 #include "platform/printing/Printers.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "report/core/RpxPrinterInfo.h"
 #include "report/core/DaxPageSetup.h"
 #include "report/print/qt/RpxQtPrinterBackend.h"
@@ -73,8 +73,8 @@ TEST(PrinterStack, TheExhibitsDialogAndTheReportEngineShareOneList)
     }
 
     // The exhibits' print dialog chooses a printer; the report engine prints on it.
-    TScriptedUiServices ui;
-    TUiServicesScope scope(ui);
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     ui.ExpectPrint(true, 2);
     TPrintDialog dialog;
     ASSERT_TRUE(WizardExhibits.ExecutePrintDialog(dialog));

@@ -4,7 +4,7 @@
 // the run goes on.
 #include "ModalScript.h"
 #include "platform/runtime/StrTable.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/ui/Rprtfrm.h"
 #include "report/generate/DaxBuilder.h"
 #include "report/generate/ReportServices.h"
@@ -59,8 +59,6 @@ protected:
     }
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         InstallReportServices({.ReportWindows = NewReportWindows, .ProcessMessages = ProcessReportMessages});
     }
     void TearDown() override
@@ -69,8 +67,6 @@ protected:
             if (qobject_cast<TRpxViewer*>(w) || qobject_cast<TFormPrintStatus*>(w)) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         InstallReportServices({});
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
     // The pages of the shown viewer's document; 0 without a viewer.
     static int ViewerPages()
@@ -85,8 +81,8 @@ protected:
     int rows = 3;
     int row = 0;
     std::function<void(int row)> onRow;
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
 };
 
 }  // namespace

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <gtest/gtest.h>
@@ -89,11 +88,8 @@ TEST(StartUp, ThePrintSystemLoadsWhenTheReportEngineFirstAsksForPrinters)
     TPaintSeen paint;
     FrmMain->installEventFilter(&paint);
     FrmMain->show();
-    QElapsedTimer t;
-    t.start();
-    while (!paint.seen && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(paint.seen);
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    ASSERT_TRUE(mwtest::WaitFor([&] { return paint.seen; }, "the main window's first paint"));
+    ASSERT_TRUE(mwtest::ServeQueued());
     EXPECT_FALSE(PrintPluginMapped());
 
     PrinterCount();  // what a report's page setup asks first
@@ -111,7 +107,7 @@ TEST(StartUp, WindowsThatWaitToBeShownMakeTheirControlsWhenFirstShown)
 {
     auto vantrel = StartMastwise();
     FrmMain->show();
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    ASSERT_TRUE(mwtest::ServeQueued());
     for (TForm* waiting : {static_cast<TForm*>(frmSysInfo), static_cast<TForm*>(frmLOM), static_cast<TForm*>(AzPats)}) {
         ASSERT_NE(waiting, nullptr);
         EXPECT_TRUE(waiting->findChildren<QWidget*>().isEmpty()) << waiting->metaObject()->className();

@@ -1,5 +1,5 @@
 #include "ModalScript.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/MainState.h"
@@ -18,20 +18,16 @@ class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CompanyName = AuthorName = SiteName = ProposalNumber = "old";
         ProposalDate = 0;
     }
     void TearDown() override
     {
         ShowExhibitIdentifierDialogHook = nullptr;
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
 
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "ModalScript.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/runtime/SysUtils.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/Main.h"
@@ -26,8 +26,6 @@ class Wizard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         ResetMainState();
         ResetWizardState();
@@ -36,8 +34,6 @@ protected:
     void TearDown() override
     {
         ResetWizardState();
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
 
     std::unique_ptr<TfrmWizard> Make(int first, int last)
@@ -57,8 +53,8 @@ protected:
         return w;
     }
 
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
 };
 
 // The main window linked to the real site dialog and wizard, as the program links them.

@@ -1,5 +1,5 @@
 #include "ModalScript.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/pdf/PdfExport.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
@@ -53,8 +53,6 @@ class WizardPdf : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         Sys().Family = 1;
         Page1Visited = true;
@@ -74,8 +72,6 @@ protected:
         ResetWizardState();
         ResetProjLibState();
         ResetTitleBlockState();
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
     std::unique_ptr<TfrmWizard> Make(int page)
     {
@@ -100,8 +96,8 @@ protected:
         EXPECT_NE(list.find(" image     800   905 "), std::string::npos) << list;
     }
 
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     int identifierAsked = 0;
     TempDir dir;
 };

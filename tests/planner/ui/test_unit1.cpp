@@ -1,4 +1,4 @@
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/ui/MainState.h"
 #include "planner/ui/unit1.h"
@@ -70,15 +70,8 @@ class Page1 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         Page1Visited = false;
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
 
     // On the screen, for the user's clicks.
@@ -127,8 +120,8 @@ protected:
         for (int i = 0; i < 4; ++i) EXPECT_EQ(!images[i]->isHidden(), i + 1 == e.image) << "Image" << i + 1;
     }
 
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
 };
 
 }  // namespace

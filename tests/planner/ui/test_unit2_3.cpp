@@ -10,7 +10,7 @@
 #include "planner/ui/unit3.h"
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "support/UserInput.h"
 
 #include <QImage>
@@ -33,8 +33,6 @@ class Pages : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         Page2Fresh = Page3Fresh = true;
         SelectedAzimuthId = SelectedElevationId = 0;
@@ -48,9 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
         PlotMessageHook = nullptr;
-        scope_.reset();
     }
 
     static void Design(uint8_t family, uint8_t elliptical, uint8_t powerClass = 2, uint8_t standard = 0)
@@ -95,8 +91,8 @@ protected:
         mwtest::ClickButton(group, QString::fromStdString(group->Items()[index]));
     }
 
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
 };
 
 struct FamilyCase {

@@ -1,7 +1,7 @@
 #include "ModalScript.h"
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/engine/LineTable.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/ui/CustTLin.h"
@@ -62,8 +62,6 @@ class Page4 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         ResetMainState();
         ResetUnit4State();
@@ -72,8 +70,6 @@ protected:
     {
         w.reset();
         ResetUnit4State();
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
 
     Tfrm4& Open(int first = 4, int last = 4)
@@ -113,8 +109,8 @@ protected:
         EXPECT_FLOAT_EQ(line.NTSCRating, NtscPeakFromAverage(line.DTVRating));
     }
 
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     std::unique_ptr<TfrmWizard> w;
 };
 

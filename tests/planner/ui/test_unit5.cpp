@@ -1,6 +1,6 @@
 #include "Page5Figures.h"
 #include "platform/runtime/NumText.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "planner/exhibits/Exhibits.h"
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
@@ -32,8 +32,6 @@ class Page5 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         Page5Visited = false;
         CompanyName = "Belvor Broadcast";
@@ -45,8 +43,6 @@ protected:
     void TearDown() override
     {
         w.reset();
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left unused";
-        scope_.reset();
     }
     // The line and antenna as pages 3 and 4 leave them.
     static void Design(double lossDb, double averageRating, float hGain, float vGain, bool elliptical, int percent)
@@ -84,8 +80,8 @@ protected:
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier, "0");
         QCoreApplication::sendEvent(edit, &up);
     }
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     std::unique_ptr<TfrmWizard> w;
 };
 

@@ -4,7 +4,7 @@
 #include "planner/ui/unit7.h"
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "support/UserInput.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +19,11 @@ class BeamTiltCalc : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scope_ = std::make_unique<TUiServicesScope>(ui);
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
         CreateProjectObjects();
         ResetUnit7State();
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(ui.AllUsed());
-        scope_.reset();
-    }
-    TScriptedUiServices ui;
-    std::unique_ptr<TUiServicesScope> scope_;
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
 };
 
 TEST_F(BeamTiltCalc, OpensOnTheDesignAndComputesTheTilt)

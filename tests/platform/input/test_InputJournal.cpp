@@ -4,6 +4,7 @@
 #include "platform/input/InputJournal.h"
 #include "platform/input/InputMessages.h"
 #include "platform/input/KeyTable.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -49,10 +50,7 @@ void RealWheel(QWidget* w, int delta)
     QWindowSystemInterface::handleWheelEvent(
         win, QPointF(win->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta));
 }
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+void Settle() { ASSERT_TRUE(mwtest::ServeQueued()); }
 
 class JournalTest : public ::testing::Test {
 protected:
@@ -222,7 +220,6 @@ TEST_F(JournalTest, TheTimerRunsInsideModalLoops)
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, &modal, &QEventLoop::quit);
     guard.start(5000);
-    Settle();
-    while (due < 3 && guard.isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(mwtest::WaitFor([&] { return due >= 3 || !guard.isActive(); }, "three calls due"));
     EXPECT_EQ(due, 3);
 }

@@ -1,5 +1,5 @@
 #include "platform/printing/QtPrinters.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include "support/PopplerTools.h"
 
@@ -196,9 +196,8 @@ TEST(Printer, InstalledAndScopedPrinters)
 
 TEST(Printer, PrintDialogAnswersThroughTheUiServices)
 {
-    TScriptedUiServices ui;
-    ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-    TUiServicesScope scope(ui);
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     TempDir dir;
     TQtPrinter qt(dir.File("q.pdf"));
     TPdfPrinter pdf(dir.File("p.pdf"));

@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "support/ScriptedUi.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileFilter.h"

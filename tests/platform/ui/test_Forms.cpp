@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "support/ScriptedUi.h"
 #include "platform/runtime/SysUtils.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Forms.h"

@@ -145,7 +145,7 @@ TEST(DaxRuler, MarkerRepaintsOnlyTheOldAndNewLine)
     };
     // The two lines may be painted in one paint or in two.
     ASSERT_TRUE(mwtest::WaitFor([&] { return painted().intersected(lines) == lines; }, "both lines painted"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(mwtest::ServeQueued());
     EXPECT_EQ(ruler.MarkerPos(), 70);
     EXPECT_EQ(painted(), lines) << "more than the old and the new line was painted";
     const QImage img = ruler.grab().toImage();

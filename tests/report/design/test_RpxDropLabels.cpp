@@ -5,6 +5,7 @@
 #include "report/ui/RpxDialogs.h"
 
 #include "support/UserInput.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -35,11 +36,11 @@ void Choose(QComboBox* combo, const QString& text)
     ASSERT_GE(row, 0) << text.toStdString();
     Click(combo);
     QAbstractItemView* view = combo->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    ASSERT_TRUE(mwtest::WaitFor([&] { return view->isVisible(); }, "the list open"));
     PressKey(Qt::Key_Home);
     for (int i = 0; i < row; ++i) PressKey(Qt::Key_Down);
     PressKey(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }));
+    ASSERT_TRUE(mwtest::WaitFor([&] { return !view->isVisible(); }, "the list closed"));
     ASSERT_EQ(combo->currentText(), text);
 }
 
@@ -498,7 +499,7 @@ TEST_F(DropTest, MenuStaysOnTopAndHides)
         const QPoint margin(1, tool->height() / 2);
         ASSERT_EQ(tool->childAt(margin), nullptr);
         ClickWith(tool.get(), Qt::RightButton, Qt::NoModifier, margin);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return picked; }));
+        ASSERT_TRUE(mwtest::WaitFor([&] { return picked; }, "the menu's entry picked"));
     };
     pickFromMenu(0);
     EXPECT_TRUE(tool->windowFlags() & Qt::WindowStaysOnTopHint);

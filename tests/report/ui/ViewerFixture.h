@@ -8,10 +8,11 @@
 
 #include "platform/printing/Printers.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include "support/PopplerTools.h"
 #include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,7 @@ inline std::shared_ptr<TRpxRpxFile> RecordedDocument(int pages, const std::strin
 }
 
 // Lets posted events (deferred deletes among them) run.
-inline void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
+inline void Settle() { ASSERT_TRUE(mwtest::ServeQueued()); }
 
 // Answers modal dialogs with `answer` while it lives; every dialog asked is shown (not run
 // modally) so that the answer can send it input.
@@ -83,7 +78,6 @@ class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected " << what; };
         viewer = new TRpxViewer;
         viewer->resize(900, 700);
         viewer->show();
@@ -93,11 +87,10 @@ protected:
     {
         if (viewer) viewer->close();
         Settle();
-        EXPECT_TRUE(ui.AllUsed()) << ui.Pending() << " scripted answers left";
         RpxPrintDeviceFactory = nullptr;
     }
-    TScriptedUiServices ui;
-    TUiServicesScope scope{ui};
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     TempDir dir;
     QPointer<TRpxViewer> viewer;
 };

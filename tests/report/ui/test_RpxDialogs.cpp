@@ -232,9 +232,8 @@ TEST(FormPrintStatus, TextsPerStatusKindAndFinishing)
 
 TEST(FormPrintStatus, ClosingIsRefusedUntilTheRunEnds)
 {
-    TScriptedUiServices ui;
-    TUiServicesScope scope(ui);
-    ui.OnUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+    ScriptedUi scripted;
+    TScriptedUiServices& ui = scripted.services;
     QPointer<TFormPrintStatus> w = new TFormPrintStatus;
     int discards = 0, ends = 0;
     w->OnDiscard = [&] { ++discards; };

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Serves events until done holds (a failure after a generous deadline).
-bool PumpUntil(const std::function<bool()>& done, int ms = mwtest::kWaitMs)
-{
-    return mwtest::WaitFor(done, "the timer's condition", ms);
-}
-
 // Serves events until a Qt timer of the given interval, started now, has fired `times`
 // times: a window timer of that interval that were still running would have fired too.
 bool PumpForTicksOf(int intervalMs, int times)
@@ -27,7 +21,7 @@ bool PumpForTicksOf(int intervalMs, int times)
     int fired = 0;
     QObject::connect(&reference, &QTimer::timeout, [&] { ++fired; });
     reference.start(intervalMs);
-    return PumpUntil([&] { return fired >= times; }, 20000);
+    return mwtest::WaitFor([&] { return fired >= times; }, "the reference timer's ticks");
 }
 
 // Runs what the timer's thread has handed to the GUI thread by now, without waiting.
@@ -61,13 +55,13 @@ struct TimerFixture : ::testing::Test {
     // deadlines (none: it does not wait on the clock at all).
     bool WaitsFor(const std::vector<uint64_t>& deadlines)
     {
-        return PumpUntil([&] { return clock.Deadlines() == deadlines; });
+        return mwtest::WaitFor([&] { return clock.Deadlines() == deadlines; }, "the timer thread's wait");
     }
     // Steps the clock one interval and waits for the tick it makes.
     bool Step(int expected)
     {
         clock.Advance(timer->Interval());
-        return PumpUntil([&] { return ticks >= expected; });
+        return mwtest::WaitFor([&] { return ticks >= expected; }, "the ticks");
     }
 };
 
@@ -80,7 +74,7 @@ TEST_F(TimerFixture, ThreadedTicksArriveOnTheGuiThreadEachInterval)
     Deliver();
     EXPECT_EQ(ticks, 0);
     clock.Advance(1);
-    EXPECT_TRUE(PumpUntil([&] { return ticks == 1; }));
+    EXPECT_TRUE(mwtest::WaitFor([&] { return ticks == 1; }, "the first tick"));
     EXPECT_TRUE(Step(2));
     EXPECT_TRUE(Step(3));
     EXPECT_FALSE(offGui);
@@ -140,7 +134,7 @@ TEST_F(TimerFixture, AnIntervalChangeDuringTheSleepAppliesAtOnce)
     Deliver();
     EXPECT_EQ(ticks, 0);
     clock.Advance(1);
-    EXPECT_TRUE(PumpUntil([&] { return ticks == 1; }));
+    EXPECT_TRUE(mwtest::WaitFor([&] { return ticks == 1; }, "the first tick"));
 }
 
 TEST_F(TimerFixture, StoppingFromInsideTheTickDeliversNoLateTick)
@@ -180,7 +174,7 @@ TEST_F(TimerFixture, SwitchingThreadedOffFromInsideTheTickKeepsTicking)
         }
     });
     EXPECT_TRUE(Step(1));
-    EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));  // Qt timer, real time
+    EXPECT_TRUE(mwtest::WaitFor([&] { return ticks >= 3; }, "three ticks"));  // Qt timer, real time
 }
 
 TEST_F(TimerFixture, ExceptionsInTheHandlerGoToTheApplicationAndTickingGoesOn)
@@ -203,7 +197,7 @@ TEST_F(TimerFixture, ExceptionsInTheHandlerGoToTheApplicationAndTickingGoesOn)
         });
         EXPECT_TRUE(Step(1));
         EXPECT_TRUE(Step(2));
-        EXPECT_TRUE(PumpUntil([&] { return handled == 2; }));
+        EXPECT_TRUE(mwtest::WaitFor([&] { return handled == 2; }, "both handled"));
     }
 }
 
@@ -222,7 +216,7 @@ TEST(TimerEx, WindowTimerTicksAndSwitchesBack)
     EXPECT_TRUE(timer.Running());
     timer.SetThreadPriority(TThreadPriority::tpHighest);  // only stored while not threaded
     EXPECT_EQ(timer.ThreadPriority(), TThreadPriority::tpHighest);
-    EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+    EXPECT_TRUE(mwtest::WaitFor([&] { return ticks >= 3; }, "three ticks"));
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.Running());
     const int stopped = ticks;
@@ -230,7 +224,7 @@ TEST(TimerEx, WindowTimerTicksAndSwitchesBack)
     EXPECT_EQ(ticks, stopped);
     timer.SetEnabled(true);
     timer.SetThreaded(true);
-    EXPECT_TRUE(PumpUntil([&] { return ticks >= stopped + 3; }));
+    EXPECT_TRUE(mwtest::WaitFor([&] { return ticks >= stopped + 3; }, "three more ticks"));
     EXPECT_FALSE(offGui);
 }
 

@@ -4,7 +4,7 @@
 #include "report/output/qt/RpxPainterDevice.h"
 #include "report/rtf/DaxRtf.h"
 
-#include "RtfRows.h"
+#include "../RtfRows.h"
 #include "support/TestFiles.h"
 
 #include <QFontMetrics>

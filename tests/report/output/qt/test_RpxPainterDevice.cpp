@@ -136,7 +136,7 @@ TEST(RpxPainterDevice, ARecordedPageScalesWithTheZoom)
     }
 }
 
-#include "RecordBytes.h"
+#include "../RecordBytes.h"
 
 #include <climits>
 

@@ -1,4 +1,6 @@
-// Scripted UI services for a test: every box or dialog that nobody expected fails the test.
+// Scripted UI services for a test (a fixture's member, made before the windows it answers for):
+// every box or dialog that nobody expected fails the test, and so does every scripted answer
+// left unused when the test ends.
 #pragma once
 
 #include "platform/ui/ScriptedUi.h"
