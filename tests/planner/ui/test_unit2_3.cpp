@@ -262,14 +262,18 @@ TEST_F(Pages, PageTwoRevisitsRotationAndDescriptions)
     mwtest::ClickArrow(p2.SpinButton1, true);
     EXPECT_EQ(p2.Edit3->Text(), "360");
     EXPECT_EQ(Ant().HRotation, 0);
-    p2.Edit3->SetText("90");
+    mwtest::TypeInto(p2.Edit3, "90");
+    mwtest::PressKey(Qt::Key_Tab);   // the entry ends when the field is left
+    ASSERT_FALSE(p2.Edit3->hasFocus());
     EXPECT_EQ(Ant().HRotation, 90);
     const QImage img = Grab(p2.Image1);
     for (int k : {0, 30, 180}) EXPECT_EQ(At(img, PolarPoint(p2.Image1, k, 90)), clRed) << "azimuth " << k;
-    // A rotation that is no number is reported and changes nothing.
+    // A rotation that is no number is reported, and the field and plot go back to what they
+    // showed when the field was entered.
     ui.ExpectMessage(IDOK, "is not a valid integer");
-    p2.Edit3->SetText("5-");
+    mwtest::TypeInto(p2.Edit3, "5-");
     EXPECT_EQ(Ant().HRotation, 90);
+    EXPECT_EQ(p2.Edit3->Text(), "90");
     // Print option and plot type.
     ClickEntry(p2.RadioGroup2, 2);
     EXPECT_EQ(PrintOption, 2);
@@ -281,13 +285,13 @@ TEST_F(Pages, PageTwoRevisitsRotationAndDescriptions)
     // Another make: typed descriptions are stored as they are typed.
     Design(3, 1);
     p2.PageShown();
-    p2.Edit6->SetText("Panel array");
+    mwtest::TypeInto(p2.Edit6, "Panel array");
     EXPECT_EQ(Ant().HAzName, "Panel array");
-    p2.FSpinEdit1->SetValue(2.5f);
+    mwtest::TypeInto(p2.FSpinEdit1, "2.5");
     EXPECT_FLOAT_EQ(Ant().HAzGain, 2.5f);
     mwtest::ClickTab(p2.TabSet1, 1);
     EXPECT_EQ(p2.Notebook1->currentWidget()->windowTitle(), "Panel 2");
-    p2.Edit8->SetText("Slot");
+    mwtest::TypeInto(p2.Edit8, "Slot");
     EXPECT_EQ(Ant().VAzName, "Slot");
     p2.PageShown();
     EXPECT_EQ(p2.Edit6->Text(), "Panel array");
@@ -415,7 +419,7 @@ TEST_F(Pages, PageThreeClampsIndexesAndReadsNothingWithoutARow)
     EXPECT_FLOAT_EQ(Ant().HElGain, previous);
     EXPECT_EQ(Ant().HElListName, SingleToStr(previous) + " Gain");
     EXPECT_TRUE(p3.FSpinEdit2->isHidden());
-    p3.FSpinEdit1->SetValue(12.5f);
+    mwtest::TypeInto(p3.FSpinEdit1, "12.5");
     EXPECT_FLOAT_EQ(Ant().HElGain, 12.5f);
     EXPECT_EQ(Ant().HElListName, "12.5 Gain");
     p3.PageShown();
@@ -466,7 +470,7 @@ TEST_F(Pages, NoPatternDataIsReported)
     SelectedAzimuthId = 0;
     ui.ExpectMessage(IDOK, "Azimuth pattern data is not available");
     ui.ExpectMessage(IDOK, "Azimuth pattern data is not available");
-    p2.Edit3->SetText("10");
+    mwtest::TypeInto(p2.Edit3, "5");
 }
 
 TEST_F(Pages, TheWizardShowsPagesTwoAndThree)
