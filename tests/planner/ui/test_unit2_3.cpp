@@ -405,8 +405,11 @@ TEST_F(Pages, PageThreeClampsIndexesAndReadsNothingWithoutARow)
     // No row selected: nothing is read or written.
     const std::string name = Ant().HElName;
     const int32_t id = SelectedElevationId;
-    p3.HPolEl->SetItemIndex(-1);
-    p3.HPolElClick(p3.HPolEl);
+    // A Ctrl+click on the selected row takes the selection away.
+    p3.HPolEl->scrollToItem(p3.HPolEl->item(11));
+    mwtest::ClickWith(p3.HPolEl->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      p3.HPolEl->visualItemRect(p3.HPolEl->item(11)).center());
+    ASSERT_EQ(p3.HPolEl->ItemIndex(), -1);
     EXPECT_EQ(Ant().ElevationIndex, 11);
     EXPECT_EQ(Ant().HElName, name);
     EXPECT_EQ(SelectedElevationId, id);
