@@ -12,6 +12,7 @@
 
 #include "support/PopplerTools.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -72,12 +73,6 @@ public:
     int Asked = 0;
 };
 
-// A click in the middle of a widget; on a radio button or check box, on its indicator.
-inline void Click(QWidget* w, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {})
-{
-    const bool indicator = qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
-    QTest::mouseClick(w, b, m, indicator ? QPoint(8, w->height() / 2) : w->rect().center());
-}
 
 class ViewerTest : public ::testing::Test {
 protected:

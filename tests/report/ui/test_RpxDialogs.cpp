@@ -139,7 +139,7 @@ TEST_F(PrintTest, RightClickPrintsAllWithoutTheDialog)
         ADD_FAILURE() << "asked " << d.windowTitle().toStdString();
         return int(QDialog::Rejected);
     });
-    Click(viewer->Form().sendprinter, Qt::RightButton);
+    ClickWith(viewer->Form().sendprinter, Qt::RightButton, Qt::NoModifier);
     EXPECT_EQ(PrintedPages(), (std::vector<int>{1, 2, 3}));
 }
 
@@ -166,7 +166,7 @@ TEST_F(PrintTest, WhilePrintingTheViewerRefusesAnotherPrintAndClosing)
         EXPECT_EQ(status->windowTitle(), "Printing");
         EXPECT_EQ(status->PageNumber()->text(), "1");
     });
-    Click(viewer->Form().sendprinter, Qt::RightButton);
+    ClickWith(viewer->Form().sendprinter, Qt::RightButton, Qt::NoModifier);
     EXPECT_TRUE(checked);
     EXPECT_EQ(PrintedPages(), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(viewer->Form().ToolBar->isEnabled());
@@ -190,7 +190,7 @@ TEST_F(PrintTest, AbortYesDropsTheJobNoEndsItAfterThePagePrinted)
             return d.result();
         });
         WhilePrinting(viewer, [&] { Click(viewer->findChild<TRpxPreviewStatus*>()->AbortButton()); });
-        Click(viewer->Form().sendprinter, Qt::RightButton);
+        ClickWith(viewer->Form().sendprinter, Qt::RightButton, Qt::NoModifier);
         EXPECT_EQ(answer.Asked, 1);
         EXPECT_EQ(PrintedPages(), c.pages) << c.answer;
     }
