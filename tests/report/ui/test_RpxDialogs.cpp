@@ -18,10 +18,7 @@ namespace {
 
 void Type(QLineEdit* edit, const char* text)
 {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
+    mwtest::TypeInto(edit, QString::fromUtf8(text));
 }
 
 template <class T>
@@ -251,8 +248,8 @@ TEST(FormPrintStatus, ClosingIsRefusedUntilTheRunEnds)
     };
     for (const auto& c : cases) {
         ui.ExpectMessage(c.answer, "Yes      - Discard Report");
-        if (c.viaClose) w->close();   // the close box
-        else QTest::mouseClick(w->AbortButton(), Qt::LeftButton);
+        if (c.viaClose) mwtest::CloseBox(w);
+        else mwtest::Click(w->AbortButton());
         Settle();
         ASSERT_FALSE(w.isNull());
         EXPECT_TRUE(w->isVisible());
@@ -264,7 +261,8 @@ TEST(FormPrintStatus, ClosingIsRefusedUntilTheRunEnds)
     EXPECT_EQ(ui.Shown()[0].Text, "Yes      - Discard Report\rNo       - Retain partial report\r"
                                   "Cancel - Continue generating report");
     ui.ExpectMessage(IDCANCEL);
-    QTest::keyClick(w, Qt::Key_Escape);   // asks too, and stays
+    ASSERT_EQ(QApplication::activeWindow(), w.data());
+    mwtest::PressKey(Qt::Key_Escape);   // asks too, and stays
     EXPECT_TRUE(w->isVisible());
 
     w->StatusUpdate(9, 100, 1);   // the run ended: the window goes
