@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -73,6 +74,14 @@ public:
     int Asked = 0;
 };
 
+
+// The zoom box given the keyboard's focus by a click (the list the click opened closed again).
+inline void FocusZoomBox(QComboBox* box)
+{
+    Click(box);
+    if (QApplication::activePopupWidget()) PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(box->hasFocus());
+}
 
 class ViewerTest : public ::testing::Test {
 protected:

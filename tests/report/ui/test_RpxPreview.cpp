@@ -12,9 +12,7 @@ namespace {
 // Picks a zoom entry as a user does: the zoom box focused, arrow keys to the entry.
 void ChooseZoom(QComboBox* box, int index)
 {
-    mwtest::Click(box);
-    if (QApplication::activePopupWidget()) mwtest::PressKey(Qt::Key_Escape);   // the list the click opened
-    ASSERT_TRUE(box->hasFocus());
+    mwtest::FocusZoomBox(box);
     mwtest::PressKey(Qt::Key_Home);
     for (int i = 0; i < index; ++i) mwtest::PressKey(Qt::Key_Down);
     ASSERT_EQ(box->currentIndex(), index);

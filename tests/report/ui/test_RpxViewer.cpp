@@ -31,14 +31,6 @@ void MenuKey(QMainWindow* window, QMenu* menu, Qt::Key, Qt::Key itemKey)
     ASSERT_TRUE(mwtest::WaitFor([&] { return !menu->isVisible(); }, "the menu to close"));
 }
 
-// The zoom box given the keyboard's focus by a click (the list the click opened closed again).
-void FocusZoomBox(QComboBox* box)
-{
-    mwtest::Click(box);
-    if (QApplication::activePopupWidget()) mwtest::PressKey(Qt::Key_Escape);
-    ASSERT_TRUE(box->hasFocus());
-}
-
 }  // namespace
 
 TEST_F(ViewerTest, PagingUpdatesThePageNumberAndTheCaption)
