@@ -13,7 +13,6 @@
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QThread>
 
@@ -180,14 +179,23 @@ TEST_F(MainWindow, ShowsGroupsAndToolsCopiesByDragStartsToolsAndRemembersTheView
     u.List1->trigger();
     u.tvwGroups->setCurrentItem(Node(*f, "Microwave"));
     EXPECT_EQ(Captions(*f), "Link budget|Planner");
-    u.lvwTools->SetSelectedIndex(Row(*f, "Planner"));
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(u.lvwTools->CurrentView(), &enter);
+    {
+        // The user clicks the tool (which gives its view the focus) and presses Enter.
+        QAbstractItemView* view = u.lvwTools->CurrentView();
+        const QModelIndex tool = view->model()->index(Row(*f, "Planner"), 0);
+        view->scrollTo(tool);
+        mwtest::Click(view->viewport(), view->visualRect(tool).center());
+        ASSERT_EQ(u.lvwTools->SelectedIndex(), Row(*f, "Planner"));
+        mwtest::PressKey(Qt::Key_Return);
+    }
     const QString ran = QString::fromStdString(planner + "/ran.txt");
     ASSERT_TRUE(mwtest::WaitFor([&] { return QFile::exists(ran); }, "the tool to start and write its file"));
     EXPECT_EQ(ReadText(ran.toStdString()), "--site\nMt Wilson\n-v\n" + QDir(QString::fromStdString(planner)).canonicalPath().toStdString() + "\n");
 
-    f->Close1Click();
+    // File, Close: the menu opened by a click on its title, the item clicked.
+    mwtest::Click(u.MainMenu1, u.MainMenu1->actionGeometry(u.File1->menuAction()).center());
+    ASSERT_TRUE(u.File1->isVisible()) << "the File menu did not open";
+    mwtest::Click(u.File1, u.File1->actionGeometry(u.Close1).center());
     EXPECT_FALSE(f->isVisible());
     f.reset();
 

@@ -1,6 +1,7 @@
 #include "planner/controls/FSpin.h"
 
 #include "support/ScriptedUi.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,15 @@ struct Spin {
         };
         w.resize(80, 24);
         w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    // The user selects the whole text: a click into it, Home, Shift+End.
+    void SelectAll()
+    {
+        mwtest::Click(&w, QPoint(10, w.height() / 2));
+        mwtest::PressKey(Qt::Key_Home);
+        mwtest::PressKey(Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_TRUE(w.hasFocus());
     }
     QToolButton* Up() { return w.findChild<QToolButton*>("UpButton"); }
     QToolButton* Down() { return w.findChild<QToolButton*>("DownButton"); }
@@ -68,22 +78,22 @@ TEST(FSpinEdit, ButtonsAndArrowsStepWithinTheLimits)
     Spin s(0, 10, 0.5f, 2);
     s.w.SetValue(9.75f);
     EXPECT_EQ(s.w.Text(), "9.75");
-    QTest::mouseClick(s.Up(), Qt::LeftButton);
+    mwtest::Click(s.Up());
     EXPECT_EQ(s.w.Text(), "10.00");
-    QTest::mouseClick(s.Up(), Qt::LeftButton);
+    mwtest::Click(s.Up());
     EXPECT_EQ(s.w.Text(), "10.00");
     EXPECT_EQ(s.changes, 2); // 9.75 and 10.00; the second click wrote the same text
-    QTest::keyClick(&s.w, Qt::Key_Down);
+    mwtest::PressKey(Qt::Key_Down);
     EXPECT_EQ(s.w.Text(), "9.50");
-    QTest::mouseClick(s.Down(), Qt::LeftButton);
+    mwtest::Click(s.Down());
     EXPECT_EQ(s.w.Text(), "9.00");
-    QTest::keyClick(&s.w, Qt::Key_Up);
+    mwtest::PressKey(Qt::Key_Up);
     EXPECT_FLOAT_EQ(s.w.Value(), 9.5f);
 
     EXPECT_EQ(s.ui.Beeps(), 0);
     s.w.SetReadOnly(true);
-    QTest::mouseClick(s.Up(), Qt::LeftButton);
-    QTest::keyClick(&s.w, Qt::Key_Up);
+    mwtest::Click(s.Up());
+    mwtest::PressKey(Qt::Key_Up);
     EXPECT_EQ(s.w.Text(), "9.50");
     EXPECT_EQ(s.ui.Beeps(), 2);
 }
@@ -91,10 +101,10 @@ TEST(FSpinEdit, ButtonsAndArrowsStepWithinTheLimits)
 TEST(FSpinEdit, TypedValueIsClampedOnLeaving)
 {
     Spin s(0, 10, 0.5f, 2);
-    s.w.selectAll();
-    QTest::keyClicks(&s.w, "12");
+    s.SelectAll();
+    mwtest::TypeKeys("12");
     EXPECT_EQ(s.w.Text(), "12");
-    QTest::keyClicks(&s.w, "a ,e");
+    mwtest::TypeKeys("a ,e");
     EXPECT_EQ(s.w.Text(), "12");
     EXPECT_EQ(s.ui.Beeps(), 4); // each refused with a beep
     s.FocusOut();
@@ -102,12 +112,12 @@ TEST(FSpinEdit, TypedValueIsClampedOnLeaving)
 
     // No limits: nothing to clamp. A text that is no number reads as MinValue.
     Spin free(0, 0, 1, 2);
-    free.w.selectAll();
-    QTest::keyClicks(&free.w, "-1-2");
+    free.SelectAll();
+    mwtest::TypeKeys("-1-2");
     free.FocusOut();
     EXPECT_EQ(free.w.Text(), "-1-2");
     EXPECT_EQ(free.w.Value(), 0.0f);
-    QTest::keyClick(&free.w, Qt::Key_Up);
+    mwtest::PressKey(Qt::Key_Up);
     EXPECT_EQ(free.w.Text(), "1.00");
 }
 
@@ -117,19 +127,19 @@ TEST(FSpinEdit, EditorDisabledTakesOnlySteps)
     s.w.SetEditorEnabled(false);
     s.w.SetValue(40);
     s.changes = 0;
-    s.w.selectAll();
-    QTest::keyClicks(&s.w, "7");
-    QTest::keyClick(&s.w, Qt::Key_Backspace);
-    QTest::keyClick(&s.w, Qt::Key_Delete);
+    s.SelectAll();
+    mwtest::TypeKeys("7");
+    mwtest::PressKey(Qt::Key_Backspace);
+    mwtest::PressKey(Qt::Key_Delete);
     QGuiApplication::clipboard()->setText("5");
-    QTest::keyClick(&s.w, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(&s.w, Qt::Key_X, Qt::ControlModifier);
+    mwtest::PressKey(Qt::Key_V, Qt::ControlModifier);
+    mwtest::PressKey(Qt::Key_X, Qt::ControlModifier);
     s.w.PasteFromClipboard();
     EXPECT_EQ(s.w.Text(), "40.0");
     EXPECT_EQ(s.changes, 0);
     EXPECT_EQ(s.ui.Beeps(), 2); // the digit and Backspace
-    QTest::keyClick(&s.w, Qt::Key_Up);
-    QTest::mouseClick(s.Up(), Qt::LeftButton);
+    mwtest::PressKey(Qt::Key_Up);
+    mwtest::Click(s.Up());
     EXPECT_EQ(s.w.Text(), "42.0");
     EXPECT_EQ(s.changes, 2);
 }
@@ -137,13 +147,13 @@ TEST(FSpinEdit, EditorDisabledTakesOnlySteps)
 TEST(FSpinEdit, PasteTakesWhatCouldBeTyped)
 {
     Spin s(0, 0, 1, 2);
-    s.w.selectAll();
+    s.SelectAll();
     QGuiApplication::clipboard()->setText("1a2");
-    QTest::keyClick(&s.w, Qt::Key_V, Qt::ControlModifier);
+    mwtest::PressKey(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(s.w.Text(), "12");
     // QLineEdit's own paste (its menu, a caller) cannot bring in other characters either.
     QGuiApplication::clipboard()->setText("x");
-    s.w.selectAll();
+    s.w.selectAll();   // from code
     s.w.paste();
     EXPECT_EQ(s.w.Text(), "12");
     // Nor drops and input methods.

@@ -1,6 +1,7 @@
 #include "planner/controls/NuvNumericEdit.h"
 
 #include "platform/runtime/SysUtils.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,16 @@ struct Edit {
         w.OnValidChange = [this](QObject*) { ++n.valid; };
         w.OnInvalidEntry = [this](QObject*) { ++n.invalid; };
         w.OnExit = [this](QObject*) { ++n.exit; };
+        // On the screen, with the keyboard's focus from a click into it.
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        mwtest::Click(&w);
+        EXPECT_TRUE(w.hasFocus());
     }
     void Select(int start, int length) { w.setSelection(start, length); }
     void Caret(int pos) { w.setCursorPosition(pos); }
-    void Type(const char* keys) { QTest::keyClicks(&w, keys); }
-    void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&w, k, m); }
+    void Type(const char* keys) { mwtest::TypeKeys(QString::fromUtf8(keys)); }
+    void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { mwtest::PressKey(k, m); }
     void FocusOut(Qt::FocusReason why = Qt::TabFocusReason)
     {
         QFocusEvent e(QEvent::FocusOut, why);
@@ -301,9 +307,12 @@ TEST(NuvNumericEdit, DialogKeysGoToTheForm)
     QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
     QObject::connect(&dlg, &QDialog::rejected, [&] { ++rejects; });
     dlg.show();
-    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    mwtest::Click(edit);
+    ASSERT_TRUE(edit->hasFocus());
+    mwtest::PressKey(Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
-    QTest::keyClick(edit, Qt::Key_Escape);
+    mwtest::PressKey(Qt::Key_Escape);
     EXPECT_EQ(rejects, 1);
     EXPECT_EQ(edit->Text(), "0.00");
 }

@@ -9,11 +9,12 @@
 #include "planner/ui/Sysinfo.h"
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit1.h"
+#include "planner/ui/unit2.h"
+#include "planner/ui/unit3.h"
 #include "support/UserInput.h"
 
 #include <QImage>
 #include <QTest>
-#include <QKeyEvent>
 #include <QSet>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -228,17 +229,20 @@ TEST_F(Wizard, CtrlJShowsThePowerSplit)
         {1.0f, Qt::NoModifier, Qt::Key_J, nullptr, nullptr},
         {1.0f, Qt::ControlModifier, Qt::Key_K, nullptr, nullptr},
     };
-    auto w = Make(1, 5);
-    w->show();
+    auto w = MakeShown(1, 5);
+    auto* page1 = dynamic_cast<Tfrm1*>(w->nb->GetPageForm(1));
+    ASSERT_NE(page1, nullptr);
+    // The keys go to a control inside the page (the one a click put the focus in): the form
+    // sees them first.
+    mwtest::Click(page1->USTV);
+    if (QApplication::activePopupWidget()) mwtest::PressKey(Qt::Key_Escape);   // the list it opened
+    ASSERT_TRUE(page1->USTV->hasFocus());
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.hsplit) + " " + std::to_string(c.key));
         Ant().SetPowerSplit(c.hsplit);
         const std::size_t before = ui.Shown().size();
         if (c.horizontal) ui.ExpectMessage(IDOK, "power split");
-        // Sent to a control inside the page: the form sees it first.
-        auto* page1 = dynamic_cast<Tfrm1*>(w->nb->GetPageForm(1));
-        QKeyEvent press(QEvent::KeyPress, c.key, c.mods);
-        QCoreApplication::sendEvent(page1->USTV, &press);
+        mwtest::PressKey(c.key, c.mods);
         if (!c.horizontal) {
             EXPECT_EQ(ui.Shown().size(), before);
             continue;
@@ -293,22 +297,27 @@ TEST_F(Wizard, PrintToDiskWritesTheChosenFileAndRemembersItsFolder)
         {"no extension", true, root + "z/noext", root + "z/"},
         {"cancel", true, "", start},
     };
-    auto w = Make(2, 2);
-    SelectedAzimuthId = kAzimuthRecords + 1;
-    const std::string azimuthType = LoadStr(SelectedAzimuthId).substr(0, 6);
+    auto w = MakeShown(2, 3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // The azimuth pattern is saved from page 2, the elevation pattern from page 3, with
+        // the page's print choice on the disk.
+        const int page = c.azimuth ? 2 : 3;
+        if (w->nb->GetPageIndex() != page) mwtest::Click(c.azimuth ? w->BitBtnBack : w->BitBtnNext);
+        ASSERT_EQ(w->nb->GetPageIndex(), page);
+        TRadioGroup* choice = c.azimuth ? dynamic_cast<Tfrm2*>(w->nb->GetPageForm(2))->RadioGroup2
+                                        : dynamic_cast<Tfrm3*>(w->nb->GetPageForm(3))->RadioGroup3;
+        mwtest::ClickButton(choice, QString::fromStdString(choice->Items()[2]));
+        ASSERT_EQ(PrintOption, 2);
+        ASSERT_NE(SelectedAzimuthId, 0);
+        const std::string azimuthType = LoadStr(SelectedAzimuthId).substr(0, 6);
         AzimuthSaveFolder = ElevationSaveFolder = start;
-        PrintOption = 2;
         written.clear();
         if (c.chosen.empty())
             ui.ExpectSaveCancel();
         else
             ui.ExpectSave(c.chosen);
-        if (c.azimuth)
-            w->Print2Click(w->btnPrint);
-        else
-            w->Print3Click(w->btnPrint);
+        mwtest::Click(w->btnPrint);
 
         const auto& shown = ui.Shown().back();
         EXPECT_EQ(shown.InitialDir, start);

@@ -258,14 +258,18 @@ TEST_F(Pages, PageTwoRevisitsRotationAndDescriptions)
     mwtest::ClickArrow(p2.SpinButton1, true);
     EXPECT_EQ(p2.Edit3->Text(), "360");
     EXPECT_EQ(Ant().HRotation, 0);
-    p2.Edit3->SetText("90");
+    mwtest::TypeInto(p2.Edit3, "90");
+    mwtest::PressKey(Qt::Key_Tab);   // the entry ends when the field is left
+    ASSERT_FALSE(p2.Edit3->hasFocus());
     EXPECT_EQ(Ant().HRotation, 90);
     const QImage img = Grab(p2.Image1);
     for (int k : {0, 30, 180}) EXPECT_EQ(At(img, PolarPoint(p2.Image1, k, 90)), clRed) << "azimuth " << k;
-    // A rotation that is no number is reported and changes nothing.
+    // A rotation that is no number is reported, and the field and plot go back to what they
+    // showed when the field was entered.
     ui.ExpectMessage(IDOK, "is not a valid integer");
-    p2.Edit3->SetText("5-");
+    mwtest::TypeInto(p2.Edit3, "5-");
     EXPECT_EQ(Ant().HRotation, 90);
+    EXPECT_EQ(p2.Edit3->Text(), "90");
     // Print option and plot type.
     ClickEntry(p2.RadioGroup2, 2);
     EXPECT_EQ(PrintOption, 2);
@@ -277,13 +281,13 @@ TEST_F(Pages, PageTwoRevisitsRotationAndDescriptions)
     // Another make: typed descriptions are stored as they are typed.
     Design(3, 1);
     p2.PageShown();
-    p2.Edit6->SetText("Panel array");
+    mwtest::TypeInto(p2.Edit6, "Panel array");
     EXPECT_EQ(Ant().HAzName, "Panel array");
-    p2.FSpinEdit1->SetValue(2.5f);
+    mwtest::TypeInto(p2.FSpinEdit1, "2.5");
     EXPECT_FLOAT_EQ(Ant().HAzGain, 2.5f);
     mwtest::ClickTab(p2.TabSet1, 1);
     EXPECT_EQ(p2.Notebook1->currentWidget()->windowTitle(), "Panel 2");
-    p2.Edit8->SetText("Slot");
+    mwtest::TypeInto(p2.Edit8, "Slot");
     EXPECT_EQ(Ant().VAzName, "Slot");
     p2.PageShown();
     EXPECT_EQ(p2.Edit6->Text(), "Panel array");
@@ -397,8 +401,11 @@ TEST_F(Pages, PageThreeClampsIndexesAndReadsNothingWithoutARow)
     // No row selected: nothing is read or written.
     const std::string name = Ant().HElName;
     const int32_t id = SelectedElevationId;
-    p3.HPolEl->SetItemIndex(-1);
-    p3.HPolElClick(p3.HPolEl);
+    // A Ctrl+click on the selected row takes the selection away.
+    p3.HPolEl->scrollToItem(p3.HPolEl->item(11));
+    mwtest::ClickWith(p3.HPolEl->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      p3.HPolEl->visualItemRect(p3.HPolEl->item(11)).center());
+    ASSERT_EQ(p3.HPolEl->ItemIndex(), -1);
     EXPECT_EQ(Ant().ElevationIndex, 11);
     EXPECT_EQ(Ant().HElName, name);
     EXPECT_EQ(SelectedElevationId, id);
@@ -411,7 +418,7 @@ TEST_F(Pages, PageThreeClampsIndexesAndReadsNothingWithoutARow)
     EXPECT_FLOAT_EQ(Ant().HElGain, previous);
     EXPECT_EQ(Ant().HElListName, SingleToStr(previous) + " Gain");
     EXPECT_TRUE(p3.FSpinEdit2->isHidden());
-    p3.FSpinEdit1->SetValue(12.5f);
+    mwtest::TypeInto(p3.FSpinEdit1, "12.5");
     EXPECT_FLOAT_EQ(Ant().HElGain, 12.5f);
     EXPECT_EQ(Ant().HElListName, "12.5 Gain");
     p3.PageShown();
@@ -462,7 +469,7 @@ TEST_F(Pages, NoPatternDataIsReported)
     SelectedAzimuthId = 0;
     ui.ExpectMessage(IDOK, "Azimuth pattern data is not available");
     ui.ExpectMessage(IDOK, "Azimuth pattern data is not available");
-    p2.Edit3->SetText("10");
+    mwtest::TypeInto(p2.Edit3, "5");
 }
 
 TEST_F(Pages, TheWizardShowsPagesTwoAndThree)

@@ -73,12 +73,10 @@ protected:
         EXPECT_NE(f, nullptr);
         return *f;
     }
-    // The user types into a field: the value, then the key comes up.
+    // The user replaces a field's number by typing it.
     static void Type(TNuvNumericEdit* edit, double value)
     {
-        edit->SetValue(value);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier, "0");
-        QCoreApplication::sendEvent(edit, &up);
+        mwtest::TypeInto(edit, QString::number(value, 'g', 12));
     }
     ScriptedUi scripted;
     TScriptedUiServices& ui = scripted.services;

@@ -39,21 +39,20 @@ TEST_F(BeamTiltCalc, OpensOnTheDesignAndComputesTheTilt)
     EXPECT_EQ(Ant().ElevationIndex, 11);
     EXPECT_EQ(BeamTiltHaat, 1000);
     EXPECT_FLOAT_EQ(BeamTiltGain, static_cast<float>(StrToFloat(GetDelimitedField(2, LoadStr(11012), '|'))));
+    calc.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calc));
 
     struct Case { double haat; float gain; const char* shown; };
     for (const auto& c : {Case{1000, 25, "1"}, Case{100, 20, "0.75"}, Case{3000, 40, "1"}, Case{2500, 10, "2.25"}}) {
         SCOPED_TRACE(std::to_string(c.haat) + " ft, gain " + std::to_string(c.gain));
         BeamTiltGain = c.gain;
-        calc.NumEdit1->SetValue(c.haat == 1000 ? 999 : 1000);
-        calc.NumEdit1->SetValue(c.haat);
+        mwtest::TypeInto(calc.NumEdit1, QString::number(c.haat));
         EXPECT_EQ(calc.Edit1->Text(), c.shown);
         EXPECT_EQ(BeamTiltHaat, static_cast<int32_t>(c.haat));
     }
 
     // Another antenna type: the family changes, the list has no selection and the result
     // keeps following the HAAT with the gain last used until a pattern is picked.
-    calc.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calc));
     mwtest::ClickButton(calc.RadioGroup1, QString::fromStdString(calc.RadioGroup1->Items()[1]));
     EXPECT_EQ(Sys().Family, 1);
     EXPECT_EQ(calc.Catalog(), 10000);
@@ -68,14 +67,19 @@ TEST_F(BeamTiltCalc, OpensOnTheDesignAndComputesTheTilt)
     EXPECT_EQ(calc.Edit1->Text(), FloatToStrF(OptimalBeamTilt(1500, gain), TFloatFormat::ffGeneral, 3, 4));
 
     ui.ExpectMessage(IDOK, "The HAAT must be greater than 100 and less than 3,000 feet.");
-    calc.NumEdit1InvalidEntry(calc.NumEdit1);
+    // An HAAT out of range, typed and left: the message, and the field keeps the focus.
+    mwtest::TypeInto(calc.NumEdit1, "50");
+    mwtest::PressKey(Qt::Key_Tab);
+    EXPECT_TRUE(calc.NumEdit1->hasFocus());
 }
 
 TEST_F(BeamTiltCalc, RemembersTheHaatAndJoinsTheMainWindow)
 {
     {
         TfrmBTCalc calc;
-        calc.NumEdit1->SetValue(2000);
+        calc.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&calc));
+        mwtest::TypeInto(calc.NumEdit1, "2000");
     }
     TfrmBTCalc again;
     EXPECT_EQ(again.NumEdit1->Text(), "2000");

@@ -12,12 +12,14 @@
 
 #include "support/PopplerTools.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -67,11 +69,13 @@ public:
     int Asked = 0;
 };
 
-// A click in the middle of a widget; on a radio button or check box, on its indicator.
-inline void Click(QWidget* w, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {})
+
+// The zoom box given the keyboard's focus by a click (the list the click opened closed again).
+inline void FocusZoomBox(QComboBox* box)
 {
-    const bool indicator = qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
-    QTest::mouseClick(w, b, m, indicator ? QPoint(8, w->height() / 2) : w->rect().center());
+    Click(box);
+    if (QApplication::activePopupWidget()) PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(box->hasFocus());
 }
 
 class ViewerTest : public ::testing::Test {

@@ -18,10 +18,7 @@ namespace {
 
 void Type(QLineEdit* edit, const char* text)
 {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
+    mwtest::TypeInto(edit, QString::fromUtf8(text));
 }
 
 template <class T>
@@ -139,7 +136,7 @@ TEST_F(PrintTest, RightClickPrintsAllWithoutTheDialog)
         ADD_FAILURE() << "asked " << d.windowTitle().toStdString();
         return int(QDialog::Rejected);
     });
-    Click(viewer->Form().sendprinter, Qt::RightButton);
+    ClickWith(viewer->Form().sendprinter, Qt::RightButton, Qt::NoModifier);
     EXPECT_EQ(PrintedPages(), (std::vector<int>{1, 2, 3}));
 }
 
@@ -166,7 +163,7 @@ TEST_F(PrintTest, WhilePrintingTheViewerRefusesAnotherPrintAndClosing)
         EXPECT_EQ(status->windowTitle(), "Printing");
         EXPECT_EQ(status->PageNumber()->text(), "1");
     });
-    Click(viewer->Form().sendprinter, Qt::RightButton);
+    ClickWith(viewer->Form().sendprinter, Qt::RightButton, Qt::NoModifier);
     EXPECT_TRUE(checked);
     EXPECT_EQ(PrintedPages(), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(viewer->Form().ToolBar->isEnabled());
@@ -190,7 +187,7 @@ TEST_F(PrintTest, AbortYesDropsTheJobNoEndsItAfterThePagePrinted)
             return d.result();
         });
         WhilePrinting(viewer, [&] { Click(viewer->findChild<TRpxPreviewStatus*>()->AbortButton()); });
-        Click(viewer->Form().sendprinter, Qt::RightButton);
+        ClickWith(viewer->Form().sendprinter, Qt::RightButton, Qt::NoModifier);
         EXPECT_EQ(answer.Asked, 1);
         EXPECT_EQ(PrintedPages(), c.pages) << c.answer;
     }
@@ -250,8 +247,8 @@ TEST(FormPrintStatus, ClosingIsRefusedUntilTheRunEnds)
     };
     for (const auto& c : cases) {
         ui.ExpectMessage(c.answer, "Yes      - Discard Report");
-        if (c.viaClose) w->close();   // the close box
-        else QTest::mouseClick(w->AbortButton(), Qt::LeftButton);
+        if (c.viaClose) mwtest::CloseBox(w);
+        else mwtest::Click(w->AbortButton());
         Settle();
         ASSERT_FALSE(w.isNull());
         EXPECT_TRUE(w->isVisible());
@@ -263,7 +260,8 @@ TEST(FormPrintStatus, ClosingIsRefusedUntilTheRunEnds)
     EXPECT_EQ(ui.Shown()[0].Text, "Yes      - Discard Report\rNo       - Retain partial report\r"
                                   "Cancel - Continue generating report");
     ui.ExpectMessage(IDCANCEL);
-    QTest::keyClick(w, Qt::Key_Escape);   // asks too, and stays
+    ASSERT_EQ(QApplication::activeWindow(), w.data());
+    mwtest::PressKey(Qt::Key_Escape);   // asks too, and stays
     EXPECT_TRUE(w->isVisible());
 
     w->StatusUpdate(9, 100, 1);   // the run ended: the window goes

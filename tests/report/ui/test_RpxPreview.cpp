@@ -12,9 +12,9 @@ namespace {
 // Picks a zoom entry as a user does: the zoom box focused, arrow keys to the entry.
 void ChooseZoom(QComboBox* box, int index)
 {
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
+    mwtest::FocusZoomBox(box);
+    mwtest::PressKey(Qt::Key_Home);
+    for (int i = 0; i < index; ++i) mwtest::PressKey(Qt::Key_Down);
     ASSERT_EQ(box->currentIndex(), index);
 }
 

@@ -25,9 +25,9 @@ namespace {
 void MenuKey(QMainWindow* window, QMenu* menu, Qt::Key, Qt::Key itemKey)
 {
     QMenuBar* bar = window->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    mwtest::Click(bar, bar->actionGeometry(menu->menuAction()).center());
     ASSERT_TRUE(mwtest::WaitFor([&] { return menu->isVisible(); }, "the menu to open"));
-    QTest::keyClick(menu, itemKey);
+    mwtest::PressKey(itemKey);
     ASSERT_TRUE(mwtest::WaitFor([&] { return !menu->isVisible(); }, "the menu to close"));
 }
 
@@ -221,7 +221,7 @@ TEST_F(ViewerTest, CtrlClickOnTheToolBarShowsTheVersion)
 {
     ui.ExpectMessage(mrOk, "Rpx Reporter Version 1.20");
     auto* bar = viewer->Form().ToolBar;
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::ControlModifier, QPoint(bar->width() - 5, bar->height() / 2));
+    mwtest::ClickWith(bar, Qt::LeftButton, Qt::ControlModifier, QPoint(bar->width() - 5, bar->height() / 2));
 }
 
 TEST_F(ViewerTest, OutputsForTheScreenShowTheirReportInAViewer)
@@ -286,9 +286,9 @@ TEST_F(ViewerTest, PrinterSetupRunsThePrintDialogFromTheMenuAndThePrintDialog)
     MenuKey(viewer, viewer->Form().File1, Qt::Key_F, Qt::Key_U);   // "Print Set&up"
     ui.ExpectPrint(false);
     TModalScope answer([&](QDialog& d) {
-        QTest::mouseClick(d.findChild<QPushButton*>("btnSetup"), Qt::LeftButton);
+        mwtest::Click(d.findChild<QPushButton*>("btnSetup"));
         EXPECT_TRUE(d.isVisible());   // back at the print dialog
-        QTest::mouseClick(d.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+        mwtest::Click(d.findChild<QPushButton*>("btnCancel"));
         return d.result();
     });
     Click(viewer->Form().sendprinter);
@@ -317,8 +317,8 @@ TEST_F(ViewerTest, DividerDragSizesTheRightPreviewAndSynchronizedZoomFollows)
 
     MenuKey(viewer, f.Options1, Qt::Key_O, Qt::Key_S);   // "&Synchronized"
     ASSERT_TRUE(f.Synchronized->isChecked());
-    f.ZoomValues->setFocus();
-    QTest::keyClick(f.ZoomValues, Qt::Key_Down);   // 75 %
+    FocusZoomBox(f.ZoomValues);
+    mwtest::PressKey(Qt::Key_Down);   // 75 %
     EXPECT_EQ(viewer->LeftPreview()->Zoom(), 75);
     EXPECT_EQ(viewer->RightPreview()->Zoom(), 75);
 }
@@ -338,15 +338,15 @@ TEST_F(ViewerTest, SynchronizedPreviewsScrollTogether)
     MenuKey(viewer, f.Options1, Qt::Key_O, Qt::Key_P);   // "Two &Pages"
     MenuKey(viewer, f.Options1, Qt::Key_O, Qt::Key_S);   // "&Synchronized"
     ASSERT_TRUE(f.Synchronized->isChecked());
-    f.ZoomValues->setFocus();
-    for (int i = 0; i < 4; ++i) QTest::keyClick(f.ZoomValues, Qt::Key_Up);   // larger than the window
+    FocusZoomBox(f.ZoomValues);
+    for (int i = 0; i < 4; ++i) mwtest::PressKey(Qt::Key_Up);   // larger than the window
     Settle();
     QScrollBar* left = viewer->LeftPreview()->verticalScrollBar();
     QScrollBar* right = viewer->RightPreview()->verticalScrollBar();
     ASSERT_GT(left->maximum(), 0);
     ASSERT_GT(right->maximum(), 0);
     // A click in the left bar's trough, below its handle, moves it a page; the right one follows.
-    auto pageDown = [&] { QTest::mouseClick(left, Qt::LeftButton, {}, QPoint(left->width() / 2, left->height() - left->width() - 3)); };
+    auto pageDown = [&] { mwtest::Click(left, QPoint(left->width() / 2, left->height() - left->width() - 3)); };
     pageDown();
     ASSERT_GT(left->value(), 0);
     EXPECT_EQ(right->value(), left->value());

@@ -31,7 +31,7 @@ TEST_F(ViewerTest, PrintsAllPagesThroughCupsQueues)
         TPrinterScope scope(printer);
         RpxPrintDeviceFactory = NewRpxPlatformPrintDevice;
 
-        Click(viewer->Form().sendprinter, Qt::RightButton);   // all pages, no dialog
+        ClickWith(viewer->Form().sendprinter, Qt::RightButton, Qt::NoModifier);   // all pages, no dialog
         const std::string out = cups + "/out/" + q.output;
         ASSERT_GT(WaitForJob(server, out), 0u) << q.queue << " wrote nothing";
         std::string pdf = out;
