@@ -1,7 +1,7 @@
 // libFuzzer target: the GIF picture library on arbitrary bytes: load, decode, render every frame
 // (plain and dithered, with masks) and draw the picture. Errors must be exceptions, never crashes.
 #include "gif/picture/GIFImg.h"
-#include "platform/ui/Forms.h"
+#include "gif/picture/GIFPainter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A painter's failure is raised again on this thread when the painter is freed; it is an
     // error handled, not a crash (and no error box may wait for a user here).
     static const bool quiet = [] {
-        Application->OnException = [](QObject*, std::exception_ptr) {};
+        GIFImg::SetPainterFailureHandler([](std::exception_ptr) {});
         return true;
     }();
     (void)quiet;

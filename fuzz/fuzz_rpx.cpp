@@ -1,6 +1,7 @@
 // Any bytes as a recorded report: load it, play and read the setup of every page (onto the
 // recording device and, where Qt is built, onto a bitmap with rich text drawn), save it.
 #include "report/output/RpxFile.h"
+#include "report/output/RpxOutput.h"
 
 #if MW_RPX_PAINTER
 #include "report/output/qt/RpxPainterDevice.h"
