@@ -55,9 +55,9 @@ std::unique_ptr<TMacroComponent> StartMastwise()
     // the style is in place for them, rather than replaced (and every control polished again)
     // when the main window sets its pause.
     Application->SetHintPause(Application->HintPause());
-    // The start-up windows, in this order. Each window still to come joins here, and its
-    // commands in the main window through Link(). Those never shown, and the comparison
-    // window shown only on request, make their controls when first shown:
+    // The start-up windows, in this order; their commands reach the main window through
+    // Link(). Those never shown, and the comparison window shown only on request, make their
+    // controls when first shown:
     Application->CreateForm(FrmMain);  // the main window
     Application->CreateForm(frmSysInfo, nullptr, TFormBuild::OnFirstShow);  // never shown: a new design makes its own
     Application->CreateForm(frmLOM, nullptr, TFormBuild::OnFirstShow);

@@ -12,8 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcDemoScript, "mastwise.demo.script", QtInfoMsg)
 
 using namespace InputMessages;
 
@@ -277,7 +278,7 @@ bool TInputScript::Run(int patienceMs, int timeoutMs)
         // A tick running late comes right after the one before.
         if (TInputSender::InputOnItsWay()) return;
         if (steps_[next].step()) {
-            if (qEnvironmentVariableIsSet("MW_SCRIPT_TRACE")) std::fprintf(stderr, "step: %s\n", steps_[next].what.c_str());
+            qCDebug(lcDemoScript, "step: %s", steps_[next].what.c_str());
             ++next;
             sinceStep.restart();
         } else if (sinceStep.elapsed() > patienceMs) {

@@ -12,11 +12,16 @@
 
 #include "platform/input/InputJournal.h"
 
+#include <QLoggingCategory>
 #include <QPoint>
 #include <QString>
 #include <functional>
 #include <string>
 #include <vector>
+
+// The scripts' trace (each step as it runs, the rows a walk looks through), off by default:
+// QT_LOGGING_RULES="mastwise.demo.script.debug=true" switches it on.
+Q_DECLARE_LOGGING_CATEGORY(lcDemoScript)
 
 class QWidget;
 

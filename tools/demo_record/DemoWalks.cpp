@@ -38,11 +38,11 @@ QWidget* LineCell(const char* part, int column, QPoint& at)
 {
     auto* p4 = Page<Tfrm4>(4);
     if (!p4 || !p4->SG1->isVisible()) return nullptr;
-    if (qEnvironmentVariableIsSet("MW_SCRIPT_TRACE"))
+    if (lcDemoScript().isDebugEnabled())
         for (int r = 0; r < p4->SG1->RowCount(); ++r)
             if (QTableWidgetItem* item = p4->SG1->item(r, 1))
-                std::fprintf(stderr, "row %d %s %s\n", r, item->text().toStdString().c_str(),
-                             p4->SG1->viewport()->rect().contains(p4->SG1->visualItemRect(item).center()) ? "shown" : "");
+                qCDebug(lcDemoScript, "row %d %s %s", r, item->text().toStdString().c_str(),
+                        p4->SG1->viewport()->rect().contains(p4->SG1->visualItemRect(item).center()) ? "shown" : "");
     for (int r = 0; r < p4->SG1->RowCount(); ++r) {
         QTableWidgetItem* item = p4->SG1->item(r, 1);
         if (!item || item->text() != part) continue;
