@@ -12,12 +12,10 @@
 #include "platform/ui/StartupProbe.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -53,11 +51,9 @@ bool StartTasklander(const std::function<void(int ms)>& wait)
     splash->ShowAndPaint();
     Application->SetTitle("Tasklander - For Telecommunications System Planning");
 
-    const QByteArray shot = qgetenv("MW_SCREENSHOT");
-    if (const qsizetype colon = shot.lastIndexOf(':'); colon > 0) {
-        if (const int ms = shot.mid(colon + 1).toInt(); ms > 0) ServeFor(ms);
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            screen->grabWindow(0).save(QString::fromLocal8Bit(shot.left(colon)), "PNG");
+    if (const std::optional<TScreenshotRequest> shot = ScreenshotRequested()) {
+        if (shot->Ms > 0) ServeFor(shot->Ms);
+        SaveScreen(shot->File);
         return false;
     }
 

@@ -3,7 +3,8 @@
 // in nanoseconds of the realtime clock, set by whoever starts it) and its resident memory,
 // then quits. With MW_SCREENSHOT=<file>:<ms> the screen is saved to the PNG file that many
 // milliseconds after the first paint, then the program quits (pictures of the running program
-// on a display without a screen). Header only: the bare window it is compared with links
+// on a display without a screen); a program that takes its picture before its loop runs reads
+// the request with ScreenshotRequested and saves it with SaveScreen. Header only: the bare window it is compared with links
 // nothing of ours.
 #pragma once
 
@@ -18,16 +19,34 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
-inline void InstallScreenshot(QWidget* window)
+// The screenshot MW_SCREENSHOT=<file>:<ms> asks for: the PNG file and the delay.
+struct TScreenshotRequest {
+    QString File;
+    int Ms = 0;
+};
+
+inline std::optional<TScreenshotRequest> ScreenshotRequested()
 {
     const QByteArray spec = qgetenv("MW_SCREENSHOT");
     const qsizetype colon = spec.lastIndexOf(':');
-    if (colon <= 0) return;
-    const QString file = QString::fromLocal8Bit(spec.left(colon));
-    const int ms = spec.mid(colon + 1).toInt();
-    QTimer::singleShot(ms, window, [file] {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(file, "PNG");
+    if (colon <= 0) return std::nullopt;
+    return TScreenshotRequest{QString::fromLocal8Bit(spec.left(colon)), spec.mid(colon + 1).toInt()};
+}
+
+// Saves the whole screen to the PNG file.
+inline void SaveScreen(const QString& file)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(file, "PNG");
+}
+
+inline void InstallScreenshot(QWidget* window)
+{
+    const std::optional<TScreenshotRequest> shot = ScreenshotRequested();
+    if (!shot) return;
+    QTimer::singleShot(shot->Ms, window, [file = shot->File] {
+        SaveScreen(file);
         QCoreApplication::quit();
     });
 }
