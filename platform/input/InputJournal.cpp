@@ -75,7 +75,7 @@ TInputJournal::TInputJournal()
     // The window system's own pointer is registered first, so that it stays the primary one
     // that real input comes from.
     (void)QPointingDevice::primaryPointingDevice();
-    mouse_ = new QPointingDevice("Mastwise demo player", 0x4d57, QInputDevice::DeviceType::Mouse,
+    mouse_ = new QPointingDevice(QCoreApplication::applicationName() + " demo player", 0x4d57, QInputDevice::DeviceType::Mouse,
                                  QPointingDevice::PointerType::Generic,
                                  QInputDevice::Capability::Position | QInputDevice::Capability::Scroll, 1, 3,
                                  QString(), QPointingDeviceUniqueId(), this);

@@ -5,6 +5,7 @@
 #include "platform/runtime/FileSave.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -180,7 +181,7 @@ struct TPdfPrinter::TImpl {
         buffer->open(QIODevice::WriteOnly);
         writer = std::make_unique<QPdfWriter>(buffer.get());
         writer->setResolution(dpi);
-        writer->setCreator("Mastwise");
+        writer->setCreator(QCoreApplication::applicationName());  // the program's name, set by its start-up
         Layout();
     }
     void Layout()

@@ -10,7 +10,10 @@
 #include "planner/ui/StartUp.h"
 #include "planner/ui/Sysinfo.h"
 #include "platform/streaming/ComponentStream.h"
+#include "platform/printing/Printers.h"
 #include "report/core/RpxPrinterBackend.h"
+#include "support/PopplerTools.h"
+#include "support/TestFiles.h"
 #include "support/UserInput.h"
 #include "support/WaitFor.h"
 
@@ -108,6 +111,17 @@ TEST(StartUp, WindowsThatWaitToBeShownMakeTheirControlsWhenFirstShown)
     auto vantrel = StartMastwise();
     FrmMain->show();
     ASSERT_TRUE(mwtest::ServeQueued());
+    {
+        // The PDF files it prints name it as their creator.
+        mwtest::TempDir dir;
+        const std::string file = dir.File("creator.pdf");
+        TPdfPrinter pdf(file);
+        pdf.BeginDoc();
+        pdf.Canvas().TextOut(100, 100, "Start");
+        pdf.EndDoc();
+        const std::string info = mwtest::RunCommand("pdfinfo " + mwtest::Quoted(file) + " 2>/dev/null");
+        EXPECT_NE(info.find("Creator:         Mastwise\n"), std::string::npos) << info;
+    }
     for (TForm* waiting : {static_cast<TForm*>(frmSysInfo), static_cast<TForm*>(frmLOM), static_cast<TForm*>(AzPats)}) {
         ASSERT_NE(waiting, nullptr);
         EXPECT_TRUE(waiting->findChildren<QWidget*>().isEmpty()) << waiting->metaObject()->className();

@@ -3,6 +3,8 @@
 
 #include "support/PopplerTools.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -80,6 +82,22 @@ TEST(PdfPrinter, DocumentReadsBackWithPopplerPageByPage)
     DrawMarkedPage(p.Canvas(), "Again");
     p.EndDoc();
     EXPECT_EQ(PdfPageCount(file), 1);
+}
+
+// The document names the program that made it, by the name the program's start-up gave it.
+TEST(PdfPrinter, TheDocumentsCreatorIsTheProgramsName)
+{
+    const QString was = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Belvor Planner");
+    TempDir dir;
+    const std::string file = dir.File("made.pdf");
+    TPdfPrinter p(file);
+    p.BeginDoc();
+    DrawMarkedPage(p.Canvas(), "Made here");
+    p.EndDoc();
+    QCoreApplication::setApplicationName(was);
+    const std::string info = RunCommand("pdfinfo " + Quoted(file) + " 2>/dev/null");
+    EXPECT_NE(info.find("Creator:         Belvor Planner\n"), std::string::npos) << info;
 }
 
 TEST(PdfPrinter, MisuseRaisesPrinterErrors)
