@@ -80,6 +80,28 @@ protected:
             if (f.ui->lvwTools->Item(i).Caption == caption) return i;
         return -1;
     }
+    // The user clicks a node of the tree.
+    static void ClickGroup(TfrmMainForm& f, const std::string& text)
+    {
+        QTreeWidgetItem* node = Node(f, text);
+        ASSERT_NE(node, nullptr) << "no node " << text;
+        mwtest::ClickNode(f.ui->tvwGroups, node);
+    }
+    // The user picks a view from the View menu.
+    static void ChooseView(TfrmMainForm& f, QAction* item)
+    {
+        mwtest::ChooseMenu(f.ui->MainMenu1, f.ui->View1, item);
+        QCoreApplication::processEvents();
+    }
+    // The user clicks a tool in the list; with Ctrl held, a click on the selected tool
+    // leaves nothing selected.
+    static void ClickTool(TfrmMainForm& f, const std::string& caption, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const int row = Row(f, caption);
+        ASSERT_GE(row, 0) << "no tool " << caption;
+        QAbstractItemView* view = f.ui->lvwTools->CurrentView();
+        mwtest::ClickRow(view, view->model()->index(row, 0), mods);
+    }
     // Drags the selected tool over a node, and drops it there when asked; true when accepted.
     static bool DragTo(TfrmMainForm& f, const std::string& nodeText, bool drop)
     {
@@ -120,7 +142,8 @@ TEST_F(MainWindow, ShowsGroupsAndToolsCopiesByDragStartsToolsAndRemembersTheView
     EXPECT_EQ(u.lblPanelHdr->Caption(), " Tasklander Desktop");
     EXPECT_EQ(u.nbPanel->currentIndex(), 1);
 
-    u.tvwGroups->setCurrentItem(Node(*f, "Broadcast"));
+    ClickGroup(*f, "Broadcast");
+    EXPECT_EQ(u.tvwGroups->currentItem(), Node(*f, "Broadcast"));
     EXPECT_EQ(u.lblPanelHdr->Caption(), "Broadcast");
     EXPECT_EQ(f->StatusPanel->text(), "Broadcast");
     EXPECT_EQ(Captions(*f), "Link budget|Planner");
@@ -131,8 +154,7 @@ TEST_F(MainWindow, ShowsGroupsAndToolsCopiesByDragStartsToolsAndRemembersTheView
                           {u.Details1, TViewStyle::vsReport, "&Details", true}};
     for (const auto& v : views) {
         SCOPED_TRACE(v.caption);
-        v.item->trigger();
-        QCoreApplication::processEvents();
+        ChooseView(*f, v.item);
         EXPECT_TRUE(v.item->isChecked());
         EXPECT_EQ(u.lvwTools->ViewStyle(), v.style);
         EXPECT_EQ(f->ViewStyleCaption, v.caption);
@@ -154,12 +176,13 @@ TEST_F(MainWindow, ShowsGroupsAndToolsCopiesByDragStartsToolsAndRemembersTheView
     const QIcon own = u.lvwTools->CurrentView()->model()->index(Row(*f, "Planner"), 0).data(Qt::DecorationRole).value<QIcon>();
     EXPECT_EQ(own.pixmap(32).toImage().pixelColor(16, 16), QColor(255, 0, 0));
 
-    u.tvwGroups->setCurrentItem(Node(*f, "Microwave"));
+    ClickGroup(*f, "Microwave");
     EXPECT_EQ(Captions(*f), "Link budget");
-    u.tvwGroups->setCurrentItem(Node(*f, "Broadcast"));
+    ClickGroup(*f, "Broadcast");
 
     // Drag the planner onto Microwave: only childless nodes take it, and the user confirms.
-    u.lvwTools->SetSelectedIndex(Row(*f, "Planner"));
+    ClickTool(*f, "Planner");
+    ASSERT_EQ(u.lvwTools->SelectedIndex(), Row(*f, "Planner"));
     EXPECT_EQ(f->StatusPanel->text(), "Plans the station");
     EXPECT_FALSE(DragTo(*f, "Tasklander", false));
     ui.ExpectMessage(mrYes, "Are you sure you want to copy Planner to Microwave? ");
@@ -170,32 +193,27 @@ TEST_F(MainWindow, ShowsGroupsAndToolsCopiesByDragStartsToolsAndRemembersTheView
     // Already in the group (its own or copied): nothing is asked.
     EXPECT_TRUE(DragTo(*f, "Broadcast", true));
     EXPECT_TRUE(DragTo(*f, "Microwave", true));
-    u.lvwTools->SetSelectedIndex(Row(*f, "Link budget"));
+    ClickTool(*f, "Link budget");
+    ASSERT_EQ(u.lvwTools->SelectedIndex(), Row(*f, "Link budget"));
     EXPECT_TRUE(DragTo(*f, "Broadcast", true));  // its own group: nothing is asked
-    u.lvwTools->SetSelectedIndex(-1);
+    ClickTool(*f, "Link budget", Qt::ControlModifier);
+    ASSERT_EQ(u.lvwTools->SelectedIndex(), -1);
     EXPECT_TRUE(DragTo(*f, "Microwave", true));  // nothing selected: nothing happens
 
     // Enter on a tool starts it with its parameters in its folder.
-    u.List1->trigger();
-    u.tvwGroups->setCurrentItem(Node(*f, "Microwave"));
+    ChooseView(*f, u.List1);
+    ClickGroup(*f, "Microwave");
     EXPECT_EQ(Captions(*f), "Link budget|Planner");
-    {
-        // The user clicks the tool (which gives its view the focus) and presses Enter.
-        QAbstractItemView* view = u.lvwTools->CurrentView();
-        const QModelIndex tool = view->model()->index(Row(*f, "Planner"), 0);
-        view->scrollTo(tool);
-        mwtest::Click(view->viewport(), view->visualRect(tool).center());
-        ASSERT_EQ(u.lvwTools->SelectedIndex(), Row(*f, "Planner"));
-        mwtest::PressKey(Qt::Key_Return);
-    }
+    // The user clicks the tool (which gives its view the focus) and presses Enter.
+    ClickTool(*f, "Planner");
+    ASSERT_EQ(u.lvwTools->SelectedIndex(), Row(*f, "Planner"));
+    mwtest::PressKey(Qt::Key_Return);
     const QString ran = QString::fromStdString(planner + "/ran.txt");
     ASSERT_TRUE(mwtest::WaitFor([&] { return QFile::exists(ran); }, "the tool to start and write its file"));
     EXPECT_EQ(ReadText(ran.toStdString()), "--site\nMt Wilson\n-v\n" + QDir(QString::fromStdString(planner)).canonicalPath().toStdString() + "\n");
 
     // File, Close: the menu opened by a click on its title, the item clicked.
-    mwtest::Click(u.MainMenu1, u.MainMenu1->actionGeometry(u.File1->menuAction()).center());
-    ASSERT_TRUE(u.File1->isVisible()) << "the File menu did not open";
-    mwtest::Click(u.File1, u.File1->actionGeometry(u.Close1).center());
+    mwtest::ChooseMenu(u.MainMenu1, u.File1, u.Close1);
     EXPECT_FALSE(f->isVisible());
     f.reset();
 
@@ -211,7 +229,7 @@ TEST_F(MainWindow, ShowsGroupsAndToolsCopiesByDragStartsToolsAndRemembersTheView
     EXPECT_EQ(f->ui->lvwTools->ViewStyle(), TViewStyle::vsList);
     EXPECT_EQ(f->ui->tvwGroups->currentItem(), Node(*f, "Microwave"));
     EXPECT_EQ(Captions(*f), "Link budget|Planner");
-    f->ui->tvwGroups->setCurrentItem(f->ui->tvwGroups->topLevelItem(0));
+    ClickGroup(*f, "Tasklander");
     EXPECT_EQ(f->ui->nbPanel->currentIndex(), 0);
     EXPECT_EQ(f->ui->lblPanelHdr->Caption(), "Tasklander Desktop");
     f.reset();
@@ -240,7 +258,7 @@ TEST_F(MainWindow, SettingsGoToTheUserFolderWhenTheProgramFolderCannotBeWritten)
     const std::string missing = root + "/installed/nowhere";
     auto f = Start(missing);
     EXPECT_EQ(f->SettingsFileName(), root + "/config/belvor/Tasklander.ini");
-    f->ui->Icon1->trigger();
+    ChooseView(*f, f->ui->Icon1);
     f.reset();
     EXPECT_EQ(ReadText(root + "/config/belvor/Tasklander.ini"),
               "[ViewStyle]\nGroup= Tasklander Desktop\nPage=1\nViewStyle=&Icon\n");
@@ -254,8 +272,8 @@ TEST_F(MainWindow, FailedSavesAreReportedAndTheRegistryComesFirst)
     WriteText(root + "/blocker", "a file where a folder should be");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/blocker"));
     auto f = Start(root + "/installed/nowhere");
-    f->ui->tvwGroups->setCurrentItem(Node(*f, "Broadcast"));
-    f->ui->lvwTools->SetSelectedIndex(Row(*f, "Planner"));
+    ClickGroup(*f, "Broadcast");
+    ClickTool(*f, "Planner");
     ui.ExpectMessage(mrYes, "Planner to Microwave");
     ASSERT_TRUE(DragTo(*f, "Microwave", true));
     ui.ExpectMessage(IDOK, "Unable to write");
@@ -303,9 +321,8 @@ TEST_F(MainWindow, AToolThatCannotStartSaysWhy)
         planner = MakeTool("planner", "planner.sh", true);
         auto f = Start(exeDir);
         auto& u = *f->ui;
-        u.List1->trigger();
-        QTreeWidgetItem* node = Node(*f, "Broadcast");
-        mwtest::Click(u.tvwGroups->viewport(), u.tvwGroups->visualItemRect(node).center());
+        ChooseView(*f, u.List1);
+        ClickGroup(*f, "Broadcast");
         ASSERT_EQ(u.lblPanelHdr->Caption(), "Broadcast");
         c.damage();
         QAbstractItemView* view = u.lvwTools->CurrentView();
@@ -355,7 +372,7 @@ TEST_F(MainWindow, TheStatusBarAndTheNamesAreShownWhole)
     WriteText(registry, text);
     auto f = Start(exeDir);
     auto& u = *f->ui;
-    mwtest::Click(u.tvwGroups->viewport(), u.tvwGroups->visualItemRect(Node(*f, "Broadcast")).center());
+    ClickGroup(*f, "Broadcast");
     for (const QSize size : {QSize(719, 480), QSize(400, 300), QSize(1200, 900)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         f->resize(size);
@@ -366,8 +383,7 @@ TEST_F(MainWindow, TheStatusBarAndTheNamesAreShownWhole)
         EXPECT_TRUE(u.StatusBar1->rect().contains(f->StatusPanel->geometry())) << "the text lies outside its bar";
         EXPECT_LE(u.StatusBar1->mapTo(f.get(), QPoint(0, u.StatusBar1->height())).y(), f->height());
     }
-    u.Details1->trigger();
-    QCoreApplication::processEvents();
+    ChooseView(*f, u.Details1);
     QAbstractItemView* view = u.lvwTools->CurrentView();
     for (int row = 0; row < view->model()->rowCount(); ++row) {
         const QModelIndex name = view->model()->index(row, 0);

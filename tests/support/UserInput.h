@@ -19,10 +19,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QWidget>
 #include <QPointer>
 #include <QWindow>
@@ -390,6 +394,64 @@ inline void CloseBox(QWidget* window)
     ASSERT_NE(window->windowHandle(), nullptr) << "the window was never shown";
     QWindowSystemInterface::handleCloseEvent(window->windowHandle());
     userinput_detail::Deliver();
+}
+
+// A click on an item of a menu that is open (one a menu bar opened, or a context menu).
+inline void ClickMenuItem(QMenu* menu, QAction* item)
+{
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(menu->isVisible()) << "the menu " << WithoutAccel(menu->title()).toStdString() << " is not open";
+    const QRect r = menu->actionGeometry(item);
+    ASSERT_TRUE(menu->actions().contains(item) && item->isVisible() && !r.isEmpty())
+        << "the menu shows no item " << WithoutAccel(item->text()).toStdString();
+    Click(menu, r.center());
+}
+
+// A menu of a menu bar opened by a click on its title, then one of its items clicked. A
+// disabled title opens nothing; a disabled item takes no click and the menu stays open.
+inline void ChooseMenu(QMenuBar* bar, QMenu* menu, QAction* item)
+{
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(menu, nullptr);
+    const QRect title = bar->actionGeometry(menu->menuAction());
+    ASSERT_FALSE(title.isEmpty()) << "the menu bar shows no menu " << WithoutAccel(menu->title()).toStdString();
+    Click(bar, title.center());
+    ASSERT_TRUE(menu->isVisible()) << "the menu " << WithoutAccel(menu->title()).toStdString() << " did not open";
+    ClickMenuItem(menu, item);
+}
+
+// A click on the text of a tree's node (scrolled into view first). The branches above it must
+// be open, as the user sees it only then.
+inline void ClickNode(QTreeWidget* tree, QTreeWidgetItem* node)
+{
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(node, nullptr);
+    for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+        ASSERT_TRUE(up->isExpanded()) << "the node " << node->text(0).toStdString() << " lies in a closed branch";
+    tree->scrollToItem(node);
+    const QRect row = tree->visualItemRect(node);
+    ASSERT_FALSE(row.isEmpty()) << "the node " << node->text(0).toStdString() << " is not shown";
+    // The text follows the node's picture.
+    QSize icon = tree->iconSize();
+    if (!icon.isValid()) {
+        const int side = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+        icon = QSize(side, side);
+    }
+    const int textStart = row.left() + (node->icon(0).isNull() ? 0 : icon.width() + 4);
+    const int text = tree->fontMetrics().horizontalAdvance(node->text(0));
+    Click(tree->viewport(), QPoint(std::min(textStart + 2 + text / 2, row.right()), row.center().y()));
+}
+
+// A click on the row of a list, icon or details view that shows `index` (scrolled into view).
+inline void ClickRow(QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(index.isValid());
+    view->scrollTo(index);
+    const QRect r = view->visualRect(index);
+    ASSERT_FALSE(r.isEmpty()) << "the row " << index.row() << " is not shown";
+    ClickWith(view->viewport(), Qt::LeftButton, mods, r.center());
 }
 
 }  // namespace mwtest
