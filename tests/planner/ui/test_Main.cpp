@@ -278,7 +278,8 @@ TEST_F(MainWindow, StepButtonsAndLineUtility)
     EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{3, 3}, {2, 2}, {5, 5}, {4, 4}, {4, 4}}));
     EXPECT_TRUE(StepsEnabled());
 
-    frm->New1->trigger();
+    mwtest::ChooseMenu(frm->MainMenu1, frm->File1, frm->New1);
+    EXPECT_EQ(wizardPages.back(), 1) << "File, New starts a design at the first page";
     EXPECT_FALSE(LineUtilityMode);
 }
 
@@ -448,21 +449,24 @@ TEST_F(MainWindow, BuiltInDemosWarnBeforeALoopedPlayback)
     links.Vantrel1 = &rec;
     frm->Link(links);
     MacroPlaySpeed = 3;
-    frm->HPolDTV1->trigger();
+    mwtest::ChooseMenu(frm->MainMenu1, frm->Demos1, frm->HPolDTV1);
     EXPECT_EQ(rec.log, (std::vector<std::string>{"name " + ProgramFolder + "Data/hpdtv.dms", "speed 3", "play"}));
 
-    frm->LoopPlayback1->trigger();
+    mwtest::ChooseMenu(frm->MainMenu1, frm->Settings1, frm->LoopPlayback1);
     EXPECT_TRUE(rec.loop);
     EXPECT_TRUE(frm->LoopPlayback1->isChecked());
     rec.log.clear();
     ui.ExpectMessage(IDOK, "continuous loop mode");
-    frm->TxLineTable1->trigger();
+    mwtest::ChooseMenu(frm->MainMenu1, frm->Demos1, frm->TxLineTable1);
     EXPECT_EQ(rec.log.back(), "play");
     EXPECT_NE(ui.Shown().back().Text.find("\r\n\r\n             Ctrl-Esc\r\n\r\n"), std::string::npos);
 
-    frm->LoopPlayback1->trigger();
+    mwtest::ChooseMenu(frm->MainMenu1, frm->Settings1, frm->LoopPlayback1);
     EXPECT_FALSE(rec.loop);
-    frm->EPolDTV2->trigger();  // no warning now
+    EXPECT_FALSE(frm->LoopPlayback1->isChecked());
+    rec.log.clear();
+    mwtest::ChooseMenu(frm->MainMenu1, frm->Demos1, frm->EPolDTV2);  // no warning now
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"name " + ProgramFolder + "Data/epdtv.dms", "speed 3", "play"}));
 }
 
 TEST_F(MainWindow, ExceptionInACommandReachesTheErrorBoxAndFreesItsWindows)
@@ -493,7 +497,7 @@ TEST_F(MainWindow, ListOfMaterialsClosesAndIsFreed)
     EXPECT_EQ(lom.sbClose->Hint(), "Exit List of Materials");
     QTimer::singleShot(0, &lom, [&] { mwtest::Click(lom.sbClose); });
     EXPECT_EQ(lom.ShowModal(), mrCancel);
-    QTimer::singleShot(0, &lom, [&] { lom.Close1->trigger(); });
+    QTimer::singleShot(0, &lom, [&] { mwtest::ChooseMenu(lom.MainMenu1, lom.File1, lom.Close1); });
     EXPECT_EQ(lom.ShowModal(), mrCancel);
     QTimer::singleShot(0, &lom, [&] { mwtest::CloseBox(&lom); });
     EXPECT_EQ(lom.ShowModal(), mrCancel);
