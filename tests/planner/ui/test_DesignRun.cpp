@@ -18,7 +18,6 @@
 #include "planner/ui/unit5.h"
 #include "support/UserInput.h"
 
-#include <QKeyEvent>
 
 #include <cmath>
 #include <memory>
@@ -66,11 +65,10 @@ protected:
     std::unique_ptr<TFrmMain> frm;
 };
 
+// The user replaces the TPO with the figure typed; the page works on each key let go.
 void TypeTpo(Tfrm5& p5, double value)
 {
-    p5.NumEdit4->SetValue(value);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier, "0");
-    QCoreApplication::sendEvent(p5.NumEdit4, &up);
+    mwtest::TypeInto(p5.NumEdit4, QString::number(value, 'g', 10));
 }
 
 }  // namespace
@@ -94,8 +92,8 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
         TPowerBalance expected;
         int32_t lineId = 0;
         WhenModal<TfrmSysInfo>([&](TfrmSysInfo& site) {
-            site.CoName->SetText("Belvor Broadcast");
-            site.edAuthor->SetText("A. Planner");
+            mwtest::TypeInto(site.CoName, "Belvor Broadcast");
+            mwtest::TypeInto(site.edAuthor, "A. Planner");
             mwtest::Click(site.BitBtn1);
             WhenModal<TfrmWizard>([&](TfrmWizard& w) {
                 // Page 1: channel, service, family, polarization.
@@ -129,7 +127,8 @@ TEST_F(DesignRun, NewDesignThroughEveryPage)
                 for (int r = 0; r < p4->SG1->RowCount(); ++r)
                     if (p4->SG1->Cells(1, r) == d.linePart) row = r;
                 ASSERT_GT(row, 0) << "the line is listed";
-                p4->SG1->setCurrentCell(row, 0);
+                mwtest::ClickCell(p4->SG1, row, 0);
+                ASSERT_EQ(TLine().LinePartNumber, d.linePart) << "the click chose the line";
 
                 // The line from its catalog row.
                 for (int32_t base : {14000, 15000, 18000})

@@ -115,13 +115,18 @@ TEST_F(Dialogs, ExhibitIdentifierIsLoadedBeforeEachShowing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ExhibitId = c.before;
-        dlg.MaskEdit1->SetText("STALE");
+        // A showing before, left by the close box with something typed: it goes nowhere, and
+        // stays in the edit until the next showing.
+        WhenModal<Tfrm8>([](Tfrm8& f) {
+            mwtest::TypeInto(f.MaskEdit1, "STALE");
+            mwtest::CloseBox(&f);
+        });
+        EXPECT_FALSE(ShowExhibitIdentifierDialog());
+        EXPECT_EQ(ExhibitId, c.before);
+        ASSERT_EQ(dlg.MaskEdit1->Text().substr(0, 5), "STALE");
         WhenModal<Tfrm8>([&c](Tfrm8& f) {
             EXPECT_EQ(f.MaskEdit1->Text(), c.before);
-            if (c.typed != "=") {
-                f.MaskEdit1->clear();
-                f.MaskEdit1->insert(QString::fromStdString(c.typed));  // as typed: the edit's limits apply
-            }
+            if (c.typed != "=") mwtest::TypeInto(f.MaskEdit1, QString::fromStdString(c.typed));  // the edit's limits apply
             mwtest::Click(f.BitBtn1);
         });
         ShowExhibitIdentifierDialog();

@@ -378,8 +378,8 @@ TEST_F(DesignRoad, NewDesignThroughTheSiteDialogAndTheWizard)
         if (!c.siteOk) ui.ExpectMessage(mrYes, kCancelQuestion);
         if (c.siteOk && !c.finish) ui.ExpectMessage(mrYes, kCancelQuestion);
         WhenModal<TfrmSysInfo>([&](TfrmSysInfo& site) {
-            site.CoName->SetText("Belvor Broadcast Engineering");
-            site.edAuthor->SetText("A. Planner");
+            mwtest::TypeInto(site.CoName, "Belvor Broadcast Engineering");
+            mwtest::TypeInto(site.edAuthor, "A. Planner");
             if (!c.siteOk) {
                 mwtest::Click(site.BitBtn2);
                 return;
@@ -458,8 +458,8 @@ TEST_F(Wizard, GrabsShowWholeWindows)
         if (!keep.isEmpty()) img.save(QString::fromLocal8Bit(keep) + "/" + name + ".png");
     };
     TfrmSysInfo site;
-    site.CoName->SetText("Belvor Broadcast");
     site.show();
+    mwtest::TypeInto(site.CoName, "Belvor Broadcast");
     check(site, "sysinfo");
 
     struct Case {

@@ -94,8 +94,8 @@ protected:
         sys.CenterFreq = (sys.LowFreq + sys.HighFreq) / 2;
         sys.SetStandard(static_cast<uint8_t>(standard));
     }
-    // The user picks a row of the table.
-    static void Pick(Tfrm4& f, int row) { f.SG1->setCurrentCell(row, 2); }
+    // The user picks a row of the table: a click on it.
+    static void Pick(Tfrm4& f, int row) { mwtest::ClickCell(f.SG1, row, 2); }
     // The line object describes grid row r.
     static void ExpectLineIsRow(const Tfrm4& f, int r)
     {
@@ -203,7 +203,7 @@ TEST_F(Page4, TheSpinsKeepTheLengthsInsideTheirLimits)
     struct Case {
         const char* what;
         bool vertical, up;
-        double start;  // the length as typed, before the spin
+        int start;  // the length as typed, before the spin
         int expected;
     };
     const Case cases[] = {
@@ -227,7 +227,9 @@ TEST_F(Page4, TheSpinsKeepTheLengthsInsideTheirLimits)
         SCOPED_TRACE(c.what);
         TNuvNumericEdit* edit = c.vertical ? f.NumEdit4 : f.NumEdit5;
         TSpinButton* spin = c.vertical ? f.SpinButton1 : f.SpinButton2;
-        edit->SetValue(c.start);
+        // Typed, and the arrow clicked at once (the arrows take no focus: the field is not left).
+        mwtest::TypeInto(edit, QString::number(c.start));
+        ASSERT_EQ(edit->Value(), c.start);
         mwtest::ClickArrow(spin, c.up);
         const TTLineObj& line = TLine();
         EXPECT_EQ(edit->Value(), c.expected);
@@ -244,7 +246,7 @@ TEST_F(Page4, ALengthLeftOutsideItsLimitsIsReportedAndReset)
 {
     struct Case {
         bool vertical;
-        double typed;
+        int typed;
         const char* message;
         int fallback;
     };
@@ -259,10 +261,11 @@ TEST_F(Page4, ALengthLeftOutsideItsLimitsIsReportedAndReset)
         SCOPED_TRACE(c.typed);
         TNuvNumericEdit* edit = c.vertical ? f.NumEdit4 : f.NumEdit5;
         TNuvNumericEdit* other = c.vertical ? f.NumEdit5 : f.NumEdit4;
-        edit->SetValue(c.typed);
+        mwtest::TypeInto(edit, QString::number(c.typed));
+        ASSERT_EQ(edit->Value(), c.typed);
         ui.ExpectMessage(IDOK, c.message);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(edit, &out);
+        mwtest::PressKey(Qt::Key_Tab);  // the user leaves the field
+        EXPECT_TRUE(ui.AllUsed()) << "leaving the field reported nothing";
         EXPECT_EQ(edit->Value(), c.fallback);
         EXPECT_EQ(c.vertical ? TLine().VerticalLength : TLine().HorizontalLength, c.fallback);
         EXPECT_EQ(TLine().TotalRunLength, static_cast<int>(c.fallback + other->Value()));
@@ -306,27 +309,29 @@ TEST_F(Page4, TheCustomerLineDialog)
             EXPECT_EQ(d.Edit1->Text(), "My line");
             EXPECT_DOUBLE_EQ(d.NumEdit1->Value(), 30.0);
             EXPECT_DOUBLE_EQ(d.NumEdit2->Value(), 0.25);
-            d.Edit1->SetText("Tower run of 3 in. foam, ~ spliced twice, to the building");  // 57 characters
-            d.NumEdit1->SetValue(44.5);
-            d.NumEdit2->SetValue(0.375);
+            mwtest::TypeInto(d.Edit1, "Tower run of 3 in. foam, ~ spliced twice, to the building");  // 57 characters
+            mwtest::TypeInto(d.NumEdit1, "44.5");
+            mwtest::TypeInto(d.NumEdit2, "0.375");
+            ASSERT_DOUBLE_EQ(d.NumEdit1->Value(), 44.5);
+            ASSERT_DOUBLE_EQ(d.NumEdit2->Value(), 0.375);
             switch (c.act) {
             case Ok: mwtest::Click(d.BitBtn1); break;
             case CancelButton: mwtest::Click(d.BitBtn2); break;
-            case CloseBox: d.close(); break;
+            case CloseBox: mwtest::CloseBox(&d); break;
             case RefusedThenOk:
-                d.NumEdit1->SetValue(0);
+                mwtest::TypeInto(d.NumEdit1, "0");
                 mwtest::Click(d.BitBtn1);
                 EXPECT_TRUE(d.isVisible()) << "no power: refused";
-                d.NumEdit1->SetValue(44.5);
-                d.NumEdit2->SetValue(0);
+                mwtest::TypeInto(d.NumEdit1, "44.5");
+                mwtest::TypeInto(d.NumEdit2, "0");
                 mwtest::Click(d.BitBtn1);
                 EXPECT_TRUE(d.isVisible()) << "no attenuation: refused";
-                d.NumEdit2->SetValue(0.375);
+                mwtest::TypeInto(d.NumEdit2, "0.375");
                 mwtest::Click(d.BitBtn1);
                 break;
             }
         });
-        emit f.SG1->cellDoubleClicked(0, 0);
+        mwtest::DoubleClickCell(f.SG1, 0, 0);
         EXPECT_TRUE(opened);
         if (c.taken) {
             EXPECT_EQ(CustomLine.Description.str(), kCut);
@@ -350,7 +355,7 @@ TEST_F(Page4, TheCustomerLineDialog)
     // Any other row: no dialog.
     Tfrm4& f = Open();
     Pick(f, 2);
-    emit f.SG1->cellDoubleClicked(2, 0);
+    mwtest::DoubleClickCell(f.SG1, 2, 0);
     for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TFrmCustTLine*>(top), nullptr);
     ExpectLineIsRow(f, 2);
     EXPECT_TRUE(f.SG1->toolTip().isEmpty()) << "the hint belongs to the first row";
