@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
@@ -537,13 +536,6 @@ TEST_F(MainWindow, StepLabelsAreLinksToTheirSteps)
     mwtest::Click(frm->sbNew);
     ASSERT_TRUE(StepsEnabled());
     wizardPages.clear();
-    for (TLabel* l : {frm->lbl1, frm->lbl2, frm->lbl3, frm->lbl4, frm->lbl5}) {
-        const QPointF p(3, 3);
-        QMouseEvent press(QEvent::MouseButtonPress, p, l->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, l->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(l, &press);
-        QApplication::sendEvent(l, &release);
-    }
+    for (TLabel* l : {frm->lbl1, frm->lbl2, frm->lbl3, frm->lbl4, frm->lbl5}) mwtest::Click(l);
     EXPECT_EQ(wizardPages, (std::vector<int>{1, 2, 3, 4, 5}));
 }
