@@ -90,14 +90,6 @@ TEST(LineReportCups, PrintsTheTableFromTheViewer)
 
 namespace {
 
-// A click on a menu bar's menu, then on one of its items.
-void ChooseMenu(QMenuBar* bar, QMenu* menu, QAction* item)
-{
-    Click(bar, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(menu->isVisible()) << "the menu did not open";
-    Click(menu, menu->actionGeometry(item).center());
-}
-
 TRpxViewer* ShownViewer()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
