@@ -60,7 +60,6 @@ TEST_F(Dialogs, SiteDialogStoresTheTitleBlockOnNextOnly)
         TfrmSysInfo dlg;
         EXPECT_EQ(dlg.Caption(), "System Info");
         EXPECT_EQ(dlg.DateBox->date(), QDate::currentDate());
-        dlg.DateBox->setDate(QDate(2001, 3, 15));
         if (c.act == CancelYes) ui.ExpectMessage(mrYes, kCancelQuestion);
         if (c.act == CancelNoThenNext) ui.ExpectMessage(mrNo, kCancelQuestion);
         WhenModal<TfrmSysInfo>([&c](TfrmSysInfo& f) {
@@ -68,6 +67,11 @@ TEST_F(Dialogs, SiteDialogStoresTheTitleBlockOnNextOnly)
             mwtest::TypeInto(f.edAuthor, QString::fromStdString(c.author));
             mwtest::TypeInto(f.edSiteName, QString::fromStdString(c.site));
             mwtest::TypeInto(f.edPropNum, QString::fromStdString(c.proposal));
+            // Tab on to the date, which selects its month; each part full moves on to the next.
+            mwtest::PressKey(Qt::Key_Tab);
+            EXPECT_TRUE(f.DateBox->hasFocus());
+            mwtest::TypeKeys("3152001");
+            EXPECT_EQ(f.DateBox->date(), QDate(2001, 3, 15));
             switch (c.act) {
             case Next: mwtest::Click(f.BitBtn1); break;
             case CancelYes: mwtest::Click(f.BitBtn2); break;
