@@ -386,14 +386,22 @@ TEST_F(Page4, ARevisitChoosesTheRowAgainForTheChannelAndLengthsOfNow)
         ASSERT_GT(f.SG1->RowCount(), c.pick);
         const int rowsBefore = f.SG1->RowCount();
         Pick(f, c.pick < 0 ? rowsBefore - 1 : c.pick);
-        // Away to page 1 and back, with the design changed meanwhile.
-        w->nb->ActivatePage(1);
+        // Back to page 1 and on to page 4 again, with the design changed meanwhile.
+        for (int page = 3; page >= 1; --page) {
+            mwtest::Click(w->BitBtnBack);
+            ASSERT_EQ(w->nb->GetPageIndex(), page);
+        }
         Channel(c.channel, c.standard);
         TTLineObj& line = TLine();
         line.SetVerticalLength(c.vertical);
         line.SetHorizontalLength(c.horizontal);
         line.TotalRunLength = c.vertical + c.horizontal;
-        w->nb->ActivatePage(4);
+        for (int page = 2; page <= 4; ++page) {
+            mwtest::Click(w->BitBtnNext);
+            ASSERT_EQ(w->nb->GetPageIndex(), page);
+        }
+        ASSERT_EQ(Sys().ChannelNumber, c.channel) << "the pages on the way kept the design as it was changed";
+        ASSERT_EQ(TLine().VerticalLength, c.vertical);
         ASSERT_EQ(w->nb->GetPageForm(4), &f);
         const int row = c.expectedRow < 0 ? f.SG1->RowCount() - 1 : c.expectedRow;
         if (c.pick < 0) {
