@@ -1,6 +1,6 @@
 #include "planner/ui/LOM.h"
 
-#include "platform/ui/Glyphs.h"
+#include "planner/ui/ToolGlyphs.h"
 
 #include <QHeaderView>
 

@@ -4,10 +4,10 @@
 #include "planner/engine/ProjObj.h"
 #include "planner/resources/PlannerPictures.h"
 #include "planner/resources/glyphs/Pictures.h"
-#include "platform/ui/Glyphs.h"
 #include "planner/ui/DemoFolders.h"
 #include "planner/ui/LOM.h"
 #include "planner/ui/MainState.h"
+#include "planner/ui/ToolGlyphs.h"
 
 #include <QCoreApplication>
 #include <QFile>

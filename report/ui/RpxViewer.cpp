@@ -6,7 +6,7 @@
 #include "platform/runtime/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Glyphs.h"
+#include "report/ui/ViewerGlyphs.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 // The main window's pictures, taken from the program's compiled-in GIF pictures. (The tool-bar
-// glyphs are drawn by platform/ui/Glyphs.h.)
+// glyphs are drawn by planner/ui/ToolGlyphs.h.)
 #pragma once
 
 #include <QPixmap>

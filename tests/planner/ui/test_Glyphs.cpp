@@ -1,6 +1,6 @@
 // The planner's tool-bar and step glyphs, pinned pixel for pixel to hashes taken once: a change
 // to how a glyph is drawn, or to where its drawing lives, that moves one pixel fails here.
-#include "platform/ui/Glyphs.h"
+#include "planner/ui/ToolGlyphs.h"
 #include "support/IconPixels.h"
 
 #include <gtest/gtest.h>

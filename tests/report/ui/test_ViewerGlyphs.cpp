@@ -1,7 +1,7 @@
 // The report viewer's tool-bar glyphs, pinned pixel for pixel to hashes taken once (disabled,
 // every painted pixel is grey): a change to how a glyph is drawn, or to where its drawing
 // lives, that moves one pixel fails here.
-#include "platform/ui/Glyphs.h"
+#include "report/ui/ViewerGlyphs.h"
 #include "support/IconPixels.h"
 
 #include <gtest/gtest.h>
