@@ -2,8 +2,8 @@
 // (one subkey a tool), their groups, the list view of one group, and starting a tool.
 #pragma once
 
-#include "launcher/ComCtrls.h"
 #include "platform/runtime/Classes.h"
+#include "platform/ui/ComCtrls.h"
 
 #include <QIcon>
 #include <memory>
@@ -14,6 +14,9 @@
 
 // The key the tools register under.
 inline constexpr const char* kToolsKey = "Software\\Belvor";
+
+// What a tool dragged from the list view offers; the item carries the tool's row.
+inline constexpr const char* kToolDragFormat = "application/x-tasklander-tool";
 
 // Starts FileName with Parameters in Directory. True when it started; otherwise why, when
 // given, says what stopped it.
@@ -67,6 +70,7 @@ public:
     // file raises ERegistryDamaged (the file is left as it is).
     void LoadTools();
     void AddGroups(const std::string& GroupList);
+    // Shows the group's tools in ListView; each item's Data is its tool (a TToolItem*).
     void FillListView(TListView& ListView, const std::string& GroupName);
     // Writes "AddtlGroups" of the modified tools, nothing else.
     void SaveGroups();

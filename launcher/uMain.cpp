@@ -39,7 +39,7 @@ TfrmMainForm::TfrmMainForm(QWidget* owner, const std::string& exeDir)
     // One whole line of the panel's text, whatever the window's size.
     ui->StatusBar1->setMinimumHeight(StatusPanel->sizeHint().height() + 4);
     ui->lvwTools->SetColumns({{"Name", 100}, {"Desciption", 350}, {"Created", 85}});
-    ui->lvwTools->SetDragEnabled(true);
+    ui->lvwTools->SetDragFormat(kToolDragFormat);
     ui->Splitter1->setSizes({188, 531});
     ui->Splitter1->setStretchFactor(1, 1);
     ImgGroupList.Add(DesktopIcon());
@@ -159,7 +159,7 @@ void TfrmMainForm::lvwToolsClick()
 {
     const TListItem* item = ui->lvwTools->Selected();
     if (!item) return;
-    StatusPanel->setText(ToQt(item->Tool->Description));
+    StatusPanel->setText(ToQt(item->DataAs<TToolItem>()->Description));
 }
 
 void TfrmMainForm::lvwToolsChange() { lvwToolsClick(); }
@@ -169,7 +169,7 @@ void TfrmMainForm::lvwToolsDblClick()
     const TListItem* item = ui->lvwTools->Selected();
     if (!item) return;
     // The user asked for this tool: a start that fails says so and why.
-    const TToolItem* tool = item->Tool;
+    const TToolItem* tool = item->DataAs<TToolItem>();
     std::string why;
     if (!tool->Execute(&why))
         MessageDlg(tool->MenuCaption + " could not be started.\n" + why, TMsgDlgType::mtError, mbOK);
@@ -194,7 +194,7 @@ void TfrmMainForm::Details1Click() { ChooseView(ui->Details1, TViewStyle::vsRepo
 void TfrmMainForm::tvwGroupsDragOver(const QMimeData* data, const QPoint& p, bool& accept)
 {
     const QTreeWidgetItem* node = ui->tvwGroups->GetNodeAt(p);
-    accept = data && data->hasFormat(TListView::kDragFormat) && node && node->childCount() == 0;
+    accept = data && data->hasFormat(kToolDragFormat) && node && node->childCount() == 0;
 }
 
 void TfrmMainForm::tvwGroupsDragDrop(const QMimeData*, const QPoint& p)
@@ -202,7 +202,7 @@ void TfrmMainForm::tvwGroupsDragDrop(const QMimeData*, const QPoint& p)
     const QTreeWidgetItem* node = ui->tvwGroups->GetNodeAt(p);
     const TListItem* item = ui->lvwTools->Selected();
     if (!node || !item) return;
-    TToolItem* tool = item->Tool;
+    TToolItem* tool = item->DataAs<TToolItem>();
     const std::string group = ToStd(node->text(0));
     if (ToolInGroup(*tool, group)) return;
     if (MessageDlg("Are you sure you want to copy " + tool->MenuCaption + " to " + group + "? ",

@@ -8,7 +8,7 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/engine/UserCanvas.h"
-#include "planner/ui/PageControls.h"
+#include "planner/ui/PlotMessages.h"
 #include "planner/ui/Wizard.h"
 #include "platform/printing/Printers.h"
 #include "platform/runtime/NumText.h"

@@ -10,7 +10,6 @@
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/AzPtrns.h"
 #include "planner/ui/MainState.h"
-#include "planner/ui/PageControls.h"
 #include "planner/ui/frmPrinterOption.h"
 #include "planner/ui/unit1.h"
 #include "planner/ui/unit2.h"

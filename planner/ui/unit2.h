@@ -4,11 +4,11 @@
 // page writes its choices into the antenna object and draws the plot of the exhibit image.
 #pragma once
 
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "planner/controls/FSpin.h"
 #include "planner/ui/AutoNb.h"
-#include "planner/ui/PageControls.h"
 #include "ui_frm2.h"
 
 #include <cstdint>

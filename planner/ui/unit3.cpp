@@ -8,6 +8,7 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/MainState.h"
+#include "planner/ui/PlotMessages.h"
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 

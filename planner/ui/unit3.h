@@ -5,12 +5,12 @@
 // numeric gains instead.
 #pragma once
 
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "planner/controls/FSpin.h"
 #include "planner/controls/NuvNumericEdit.h"
 #include "planner/ui/AutoNb.h"
-#include "planner/ui/PageControls.h"
 #include "ui_frm3.h"
 
 #include <cstdint>

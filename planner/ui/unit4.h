@@ -5,13 +5,13 @@
 #pragma once
 
 #include "platform/runtime/Classes.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "planner/controls/ImpGrid.h"
 #include "planner/controls/NuvNumericEdit.h"
 #include "planner/engine/LineTable.h"
 #include "planner/ui/AutoNb.h"
-#include "planner/ui/PageControls.h"
 #include "ui_frm4.h"
 
 #include <functional>

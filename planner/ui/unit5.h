@@ -6,11 +6,12 @@
 // read back, so each step carries the field's decimals.
 #pragma once
 
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "planner/controls/NuvNumericEdit.h"
 #include "planner/engine/PowerBalance.h"
 #include "planner/ui/AutoNb.h"
-#include "planner/ui/PageControls.h"
 #include "ui_frm5.h"
 
 // Power at the antenna input, kW.

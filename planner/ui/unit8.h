@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/ui/Buttons.h"
+#include "platform/ui/Mask.h"
 #include "planner/ui/AutoNb.h"
-#include "planner/ui/MaskEdit.h"
 #include "ui_frm8.h"
 
 class Tfrm8 : public TChildForm, public Ui::frm8 {

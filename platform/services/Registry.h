@@ -4,8 +4,8 @@
 // text that installers and tools may write by hand:
 //
 //   # comment (also ";"), blank lines ignored
-//   [Software\Belvor\Mastwise]         a key: its path below HKEY_CURRENT_USER, "\" between names
-//   Path=/opt/belvor/mastwise          a string value of the key above: Name=Value
+//   [Software\Belvor\Tool]             a key: its path below HKEY_CURRENT_USER, "\" between names
+//   Path=/opt/belvor/tool              a string value of the key above: Name=Value
 //   Description="  kept blanks\tand a tab"
 //
 // - Key paths and value names match without regard to case (ASCII letters); a key exists when it

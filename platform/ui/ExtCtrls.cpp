@@ -1,6 +1,8 @@
 #include "platform/ui/ExtCtrls.h"
 
 #include <QGridLayout>
+#include <QLayout>
+#include <QPainter>
 #include <QPalette>
 
 TPanel::TPanel(QWidget* parent) : QLabel(parent)
@@ -85,4 +87,35 @@ void TRadioGroup::SetItemIndex(int index)
         return;
     }
     buttons_[index]->setChecked(true);  // its click sets the index and fires OnClick
+}
+
+void CompactRadioGroup(TRadioGroup* group)
+{
+    if (QLayout* l = group->layout()) {
+        l->setContentsMargins(6, 0, 6, 2);
+        l->setSpacing(0);
+    }
+}
+
+// --- TImage --------------------------------------------------------------------------------------
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+TBitmap& TImage::Picture()
+{
+    const QSize want = fixedSize_.isValid() ? fixedSize_ : QSize(std::max(width(), 1), std::max(height(), 1));
+    if (bitmap_.Width() != want.width() || bitmap_.Height() != want.height())
+        bitmap_.SetSize(want.width(), want.height());
+    return bitmap_;
+}
+
+// The bitmap takes the size when it is first drawn on: a hidden image costs nothing until
+// something draws on it.
+void TImage::SetPictureSize(int width, int height) { fixedSize_ = QSize(width, height); }
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    if (bitmap_.Empty()) return;
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), bitmap_.ToImage());
 }

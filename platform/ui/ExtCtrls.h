@@ -1,10 +1,12 @@
-// Panels and radio groups.
+// Panels, radio groups and pictures.
 #pragma once
 
+#include "platform/graphics/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QWidget>
 #include <vector>
 
 // A raised panel whose caption shows in its middle; it holds other controls. Color takes the
@@ -43,4 +45,28 @@ private:
     std::vector<std::string> items_;
     int itemIndex_ = -1;
     int columns_ = 1;
+};
+
+// Tightens a radio group's margins so a row of buttons fits under its title on a crowded page.
+void CompactRadioGroup(TRadioGroup* group);
+
+// A picture control. Its bitmap takes the control's size unless a fixed picture size is set
+// (an image kept hidden for printing); drawing on the bitmap is shown on the next repaint,
+// Invalidate asks for one at once.
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // The picture, at the control's size (or the fixed size) before it is handed out.
+    TBitmap& Picture();
+    TCanvas& Canvas() { return Picture().Canvas(); }
+    void SetPictureSize(int width, int height);
+    void Invalidate() { update(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    TBitmap bitmap_;
+    QSize fixedSize_;  // invalid: the control's size
 };

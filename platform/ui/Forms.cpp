@@ -59,8 +59,8 @@ bool IsAbort(std::exception_ptr e)
 }
 
 // The modal loops' rule: a modal window disables the windows that were there when its loop
-// began, and only those. A window shown while the loop runs (a report viewer opened from a
-// wizard, say) answers input as any other: it is made a dependant of the innermost modal
+// began, and only those. A window shown while the loop runs (a preview opened from a
+// modal dialog, say) answers input as any other: it is made a dependant of the innermost modal
 // window for as long as that loop runs, which the windowing system's modality spares, and it
 // is kept on the screen. When the loop ends the window gets its former owner back.
 class TModalLayer : public QObject {

@@ -1,6 +1,6 @@
 // Glyphs drawn by code, so they stay sharp at any scale: each drawing is made when a button
-// first paints it, in the mode and at the scale asked for, and kept for the run. The programs
-// and the report viewer draw their own glyphs on this machinery.
+// first paints it, in the mode and at the scale asked for, and kept for the run. Each window
+// layer above draws its own glyphs on this machinery.
 #pragma once
 
 #include <QIcon>

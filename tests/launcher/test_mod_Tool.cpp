@@ -194,7 +194,7 @@ TEST_F(Catalogue, FillListViewShowsTheToolsOfOneGroup)
         EXPECT_EQ(list.Images.Count(), view.Count());
         for (int i = 0; i < view.Count(); ++i) {
             const TListItem& item = view.Item(i);
-            const TToolItem* tool = item.Tool;
+            const TToolItem* tool = item.DataAs<TToolItem>();
             EXPECT_EQ(item.SubItems, (std::vector<std::string>{tool->Description, tool->Created}));
             // Images are numbered in list order, whatever the sorted place of the item.
             int order = 0;

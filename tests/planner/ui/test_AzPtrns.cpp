@@ -10,7 +10,7 @@
 #include "planner/ui/AzPtrns.h"
 #include "planner/ui/ExhibitPrinting.h"
 #include "planner/ui/Main.h"
-#include "planner/ui/PageControls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "planner/ui/Wizard.h"
 #include "platform/printing/Printers.h"
 #include "platform/runtime/StrTable.h"

@@ -5,7 +5,7 @@
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/AutoNb.h"
 #include "planner/ui/MainState.h"
-#include "planner/ui/PageControls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "planner/ui/Wizard.h"
 #include "planner/ui/frmPrinterOption.h"
 #include "planner/ui/unit2.h"

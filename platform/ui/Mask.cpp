@@ -1,4 +1,4 @@
-#include "planner/ui/MaskEdit.h"
+#include "platform/ui/Mask.h"
 
 #include "platform/runtime/SysUtils.h"
 
