@@ -41,9 +41,10 @@ int RadialAngle(const QRectF& box, TRpxPoint p)
     return static_cast<int>(std::lround(a * 180.0 / M_PI * 16));
 }
 
-// Shaped texts, most recently drawn first, kept from the second time a text is drawn. A string's glyphs and their places depend on the
-// string, the font and the device's resolution; they are drawn the way QPainter::drawText
-// draws a string it has just shaped, so a text drawn from here has the same pixels.
+// Shaped texts, most recently drawn first, kept from the second time a text is drawn. A
+// string's glyphs and their places depend on the string, the font and the device's resolution;
+// they are drawn the way QPainter::drawText draws a string it has just shaped, so a text drawn
+// from here has the same pixels.
 std::atomic<int> shapedTextCacheSize{TRpxPainterDevice::kShapedTextCacheSize};
 
 struct TShapedKey {
@@ -74,27 +75,19 @@ public:
         return &it->second->second;
     }
 
-    // The text's shapes when it is kept or seen before (then it is kept); null the first time
-    // it is drawn: shaping for a text drawn once would only add to its drawing.
-    const TShaped* Get(const TShapedKey& key, QPaintDevice* device, const QFontMetrics& metrics, size_t capacity)
+    // Keeps the shapes of a text laid out in layout when the text was drawn before (a text
+    // drawn once would only pay for keeping them).
+    void Offer(const TShapedKey& key, const QTextLayout& layout, qreal ascent, int width, size_t capacity)
     {
-        if (const TShaped* kept = Find(key)) return kept;
-        // Texts seen once, by their hash (two texts with one hash only shape one of them early).
+        // Texts seen once, by their hash (two texts with one hash only keep one of them early).
         if (seen_.size() >= 4 * capacity) seen_.clear();
-        if (seen_.insert(TShapedKeyHash{}(key)).second) return nullptr;
-        QTextLayout layout(key.Text, key.Font, device);
-        layout.setCacheEnabled(false);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();   // one line as wide as the text
-        TShaped shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0, metrics.horizontalAdvance(key.Text)};
-        order_.emplace_front(key, std::move(shaped));
+        if (seen_.insert(TShapedKeyHash{}(key)).second) return;
+        order_.emplace_front(key, TShaped{layout.glyphRuns(), ascent, width});
         index_.emplace(key, order_.begin());
         while (order_.size() > capacity) {
             index_.erase(order_.back().first);
             order_.pop_back();
         }
-        return &order_.front().second;
     }
 
 private:
@@ -104,6 +97,41 @@ private:
 };
 
 thread_local TShapedTextCache shapedTexts;
+
+// The text laid out last. Placing a text measures it (for its cell, its alignment) and then
+// draws it: both come from this one shaping. Drawing it from its laid-out line is what
+// QPainter::drawText does with the line it shapes, so the pixels are the same.
+struct TLaidOutText {
+    std::optional<TShapedKey> Key;
+    QTextLayout Layout;
+    std::optional<TShapedKey> FontOf;   // the font and resolution Layout has (its text aside)
+    qreal Ascent = 0;   // of the line: where its baseline is
+    int Width = 0;      // as the font's metrics measure the text
+};
+
+thread_local TLaidOutText laidOut;
+
+const TLaidOutText& LayOut(const TShapedKey& key, QPaintDevice* device)
+{
+    if (laidOut.Key == key) return laidOut;
+    laidOut.Key.reset();
+    QTextLayout& layout = laidOut.Layout;
+    layout.setText(key.Text);
+    // Texts come in runs of one font: its resolved form is kept while it lasts.
+    if (!laidOut.FontOf || laidOut.FontOf->Font != key.Font || laidOut.FontOf->DpiX != key.DpiX ||
+        laidOut.FontOf->DpiY != key.DpiY) {
+        layout.setFont(device ? QFont(key.Font, device) : key.Font);
+        laidOut.FontOf = TShapedKey{QString(), key.Font, key.DpiX, key.DpiY};
+    }
+    layout.setCacheEnabled(true);   // the shapes stay for drawing after measuring
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();   // one line as wide as the text
+    laidOut.Ascent = line.isValid() ? line.ascent() : 0;
+    laidOut.Width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
+    laidOut.Key = key;
+    return laidOut;
+}
 
 // Texts that lay out as QPainter::drawText draws them: one line, no control characters
 // (drawText draws a tab or a line break where a laid-out line would move on).
@@ -140,16 +168,20 @@ void TRpxPainterDevice::DrawShapedText(const TQtFont& font, qreal x, int baselin
 {
     QPainter& p = *painter_;
     const auto key = ShapedKey(painter_, font.Font, text);
-    const auto* shaped =
-        key ? shapedTexts.Get(*key, p.device(), font.Metrics,
-                              static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed)))
-            : nullptr;
-    if (!shaped) {
+    if (!key) {
         p.drawText(QPointF(x, baseline), text);
         return;
     }
-    const QPointF origin(x, baseline - shaped->Ascent);
-    for (const QGlyphRun& run : shaped->Runs) p.drawGlyphRun(origin, run);
+    if (const auto* kept = shapedTexts.Find(*key)) {
+        const QPointF origin(x, baseline - kept->Ascent);
+        for (const QGlyphRun& run : kept->Runs) p.drawGlyphRun(origin, run);
+        return;
+    }
+    const TLaidOutText& laid = LayOut(*key, p.device());
+    if (laid.Layout.lineCount() == 0) return;
+    laid.Layout.lineAt(0).draw(&p, QPointF(x, baseline - laid.Ascent));
+    shapedTexts.Offer(*key, laid.Layout, laid.Ascent, laid.Width,
+                      static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed)));
 }
 
 TRpxPainterDevice::TRpxPainterDevice(QPainter* painter, const TRpxDeviceInfo& info) : painter_(painter), info_(info)
@@ -200,9 +232,11 @@ TRpxSize TRpxPainterDevice::TextExtent(std::string_view text)
 {
     const TQtFont& f = CurrentQtFont();
     const QString s = Text(text);
-    // A text drawn again is measured from what was kept with its shapes.
-    if (const auto key = ShapedKey(painter_, f.Font, s))
+    // Measured from its shapes: those kept for a text drawn again, else those it is drawn with.
+    if (const auto key = ShapedKey(painter_, f.Font, s)) {
         if (const auto* kept = shapedTexts.Find(*key)) return {kept->Width, f.Metrics.height()};
+        return {LayOut(*key, painter_->device()).Width, f.Metrics.height()};
+    }
     return {f.Metrics.horizontalAdvance(s), f.Metrics.height()};
 }
 

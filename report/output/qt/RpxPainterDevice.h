@@ -26,10 +26,12 @@ public:
     static QFont ToQFont(const TRpxLogFont& f);
     static constexpr int kSmoothTextPixels = 9;
 
-    // A text drawn a second time keeps its shapes (its glyphs found and placed) and its width
-    // for drawing and measuring again, the most recently drawn first, up to this many texts
-    // per thread; 0 shapes every text as it is drawn. A page drawn again (the preview repaints
-    // it) then skips shaping.
+    // A text is shaped once for measuring it and drawing it (placing a text measures it, then
+    // draws it). A text drawn a second time keeps its shapes (its glyphs found and placed) and
+    // its width for drawing and measuring again, the most recently drawn first, up to this
+    // many texts per thread: a page drawn again (the preview repaints it) skips shaping. 0
+    // keeps nothing and measures and draws each text apart, shaping it for each, as Qt's
+    // font metrics and drawText do.
     static void SetShapedTextCacheSize(int texts);
     static constexpr int kShapedTextCacheSize = 4096;
 

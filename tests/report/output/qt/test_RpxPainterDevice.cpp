@@ -430,6 +430,10 @@ std::shared_ptr<TRpxRpxFile> TextPage()
     c.TextRect({20, y, 90, y + 14}, 14, y, "Clipped at the rectangle's right side");
     c.SetBrush(TRpxBrush{0x80FFFF, rbsSolid});
     c.TextRect({100, y, 200, y + 14}, 96, y - 4, "Opaque \xc3\xa9t\xc3\xa9");
+    // An opaque cell as wide as its text measures, trailing spaces and all, on a coloured brush.
+    c.SetFont(f);
+    c.SetBrush(TRpxBrush{0xC0FFC0, rbsSolid});
+    c.TextOut(14, y + 20, "AV To 0.218 dB   ");
     c.SetFontAngle(90);
     c.TextOut(260, 200, "Turned a quarter");
     c.SetFontAngle(30);
@@ -447,8 +451,9 @@ QImage Play(TRpxRpxFile& doc, int ppi)
 
 } // namespace
 
-// Strings drawn again keep their shapes (glyphs and their places); a text drawn from them has
-// every pixel of the text shaped as it is drawn.
+// A string is shaped once for its width and its drawing, and strings drawn again keep their
+// shapes (glyphs and their places): the first drawing and those from kept shapes have every
+// pixel of the text measured and drawn by Qt's drawText (no shapes kept).
 TEST(RpxPainterDevice, TextDrawnFromItsKeptShapesHasTheSamePixels)
 {
     const auto doc = TextPage();
@@ -474,4 +479,46 @@ TEST(RpxPainterDevice, TextDrawnFromItsKeptShapesHasTheSamePixels)
             << "the page has text";
         for (size_t i = 0; i < plays.size(); ++i) EXPECT_TRUE(plays[i] == shapedAsDrawn) << "drawing " << i + 1;
     }
+}
+
+// Widths come from the shapes the text is drawn with; they are the widths Qt's font metrics
+// give the same text in the same font at the device's resolution, before the text is drawn,
+// when it is drawn for the first time and when it is drawn from kept shapes.
+TEST(RpxPainterDevice, TextIsMeasuredAsQtsFontMetricsMeasureIt)
+{
+    const char* const texts[] = {
+        "1-5/8 in. rigid line   100 ft   0.218 dB/100 ft",
+        "trailing spaces   ",
+        "   leading spaces",
+        "AVAT To Ty Wa",   // kerned pairs
+        "fi fl ffi",       // ligatures
+        "Caf\xc3\xa9 \xc3\x98rsted 3\xc2\xbd\xe2\x80\x9d \xe2\x82\xac",
+        " ",
+        "",
+    };
+    struct Font {
+        int Height, Weight;
+        bool Italic;
+    } const fonts[] = {{-12, 400, false}, {-16, 700, false}, {-20, 400, true}, {-6, 400, false}};
+    for (int ppi : {96, 150})
+        for (const Font& font : fonts) {
+            TRpxLogFont f = Sans(font.Height);
+            f.Weight = font.Weight;
+            f.Italic = font.Italic;
+            QImage resolution(1, 1, QImage::Format_RGB32);
+            resolution.setDotsPerMeterX(static_cast<int>(std::lround(ppi / 0.0254)));
+            resolution.setDotsPerMeterY(static_cast<int>(std::lround(ppi / 0.0254)));
+            const QFontMetrics qt(TRpxPainterDevice::ToQFont(f), &resolution);
+            TRpxImageDevice dev(400, 60, ppi, ppi);
+            dev.SelectFont(f);
+            for (const char* text : texts) {
+                SCOPED_TRACE(testing::Message() << ppi << " ppi, height " << font.Height << ", \"" << text << "\"");
+                const int expected = qt.horizontalAdvance(QString::fromUtf8(text));
+                EXPECT_EQ(dev.TextExtent(text).Cx, expected) << "before drawing";
+                for (int drawing = 1; drawing <= 3; ++drawing) {
+                    dev.TextOut(0, 0, text);
+                    EXPECT_EQ(dev.TextExtent(text).Cx, expected) << "after drawing " << drawing;
+                }
+            }
+        }
 }
