@@ -4,12 +4,15 @@
 // record stream stays in memory (the rest spills to the temporary file). Beside the player,
 // Qt's QTextDocument draws the same text onto the same page images on the same one thread,
 // drawing alone on both sides, and the ratio of the two medians per page drawn is printed: for
-// 1,000 different pages, and for one page drawn again 1,000 times.
+// 1,000 different pages, and for one page drawn again 1,000 times. For the different pages,
+// QPainter::drawText also draws the same strings at the same places, shaping each as it draws
+// it as the player does.
 #include "BenchQt.h"
 #include "report/output/RpxOutput.h"
 #include "report/output/qt/RpxPainterDevice.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -112,14 +115,18 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Both sides draw the 1,000 pages' text onto an 816 x 1056 page image (96 pixels per inch,
+// Each side draws the 1,000 pages' text onto an 816 x 1056 page image (96 pixels per inch,
 // white, no antialiasing) on this one thread; five runs each, alternating, medians compared per
-// page drawn. Drawing alone on both sides: the player decodes the recorded records of a page
-// and draws them (reading the records is how it draws); Qt's side draws QTextDocuments of the
-// same lines (heading 12 pt bold, body 9 pt Arial), built and laid out before the clock starts.
-// What could not be made equal, printed beside the ratio: Qt places the lines by its own line
-// spacing rather than at recorded positions, and the player also draws the six rules of each
-// page.
+// page drawn. Drawing alone: the player decodes the recorded records of a page and draws them
+// (reading the records is how it draws), each text on its opaque cell (the report's brush is
+// white); Qt's QTextDocuments of the same lines (heading 12 pt bold, body 9 pt Arial) fill each
+// line's text background white as well, built and laid out before the clock starts. What could
+// not be made equal, printed beside the ratio: the documents' texts were shaped in their layout,
+// before the clock, where the player shapes each string as it draws it; Qt places the lines by
+// its own line spacing rather than at recorded positions; the player also draws the six rules of
+// each page. QPainter::drawText, on an opaque white background, draws the same strings at the
+// recorded places and shapes each as it draws it: the same work as the player's. The player is
+// timed also measuring and drawing each text apart (shaping it twice, as before it shaped once).
 void BM_PlayReportBesideQt(benchmark::State& state)
 {
     static const auto doc = RecordReport();
@@ -131,17 +138,21 @@ void BM_PlayReportBesideQt(benchmark::State& state)
     heading.setPixelSize(16);
     heading.setBold(true);
     std::vector<std::unique_ptr<QTextDocument>> texts;
+    std::vector<std::vector<QString>> strings;   // for drawText
     for (int page = 1; page <= kPages; ++page) {
         auto text = std::make_unique<QTextDocument>();
         text->setUndoRedoEnabled(false);
         text->setDocumentMargin(72);
         QTextCursor cursor(text.get());
         const auto lines = PageLines(page);
+        strings.emplace_back();
         for (size_t i = 0; i < lines.size(); ++i) {
             if (i > 0) cursor.insertBlock();
             QTextCharFormat format;
             format.setFont(i == 0 ? heading : body);
+            format.setBackground(Qt::white);
             cursor.insertText(QString::fromStdString(lines[i]), format);
+            strings.back().push_back(QString::fromStdString(lines[i]));
         }
         text->documentLayout()->documentSize();   // laid out now, not while drawing
         texts.push_back(std::move(text));
@@ -151,16 +162,41 @@ void BM_PlayReportBesideQt(benchmark::State& state)
         work();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    std::vector<double> ours, qt;
+    auto player = [&](int kept) {
+        TRpxPainterDevice::SetShapedTextCacheSize(kept);
+        const double s = seconds([&] {
+            TRpxImageDevice dev(816, 1056);
+            for (int page = 1; page <= kPages; ++page) {
+                dev.FillRect({0, 0, 816, 1056}, {rbsSolid, 0xFFFFFF});
+                doc->PlayPage(dev, page);
+            }
+            benchmark::DoNotOptimize(dev.Image());
+        });
+        TRpxPainterDevice::SetShapedTextCacheSize(TRpxPainterDevice::kShapedTextCacheSize);
+        return s;
+    };
+    const int headingAscent = QFontMetrics(heading).ascent(), bodyAscent = QFontMetrics(body).ascent();
+    std::vector<double> ours, apart, qt, drawText;
     for (auto _ : state) {
         for (int run = 0; run < 5; ++run) {
-            ours.push_back(seconds([&] {
-                TRpxImageDevice dev(816, 1056);
-                for (int page = 1; page <= kPages; ++page) {
-                    dev.FillRect({0, 0, 816, 1056}, {rbsSolid, 0xFFFFFF});
-                    doc->PlayPage(dev, page);
+            ours.push_back(player(TRpxPainterDevice::kShapedTextCacheSize));
+            apart.push_back(player(0));
+            drawText.push_back(seconds([&] {
+                QImage image(816, 1056, QImage::Format_RGB32);
+                QPainter painter(&image);
+                painter.setBackgroundMode(Qt::OpaqueMode);
+                painter.setBackground(Qt::white);
+                painter.setPen(Qt::black);
+                for (const auto& page : strings) {
+                    painter.fillRect(image.rect(), Qt::white);
+                    painter.setFont(heading);
+                    painter.drawText(72, 48 + headingAscent, page[0]);
+                    painter.setFont(body);
+                    for (int line = 0; line < kLines; ++line)
+                        painter.drawText(72, 96 + line * 15 + bodyAscent, page[size_t(line) + 1]);
                 }
-                benchmark::DoNotOptimize(dev.Image());
+                painter.end();
+                benchmark::DoNotOptimize(image);
             }));
             qt.push_back(seconds([&] {
                 QImage image(816, 1056, QImage::Format_RGB32);
@@ -178,7 +214,12 @@ void BM_PlayReportBesideQt(benchmark::State& state)
     state.counters["player_ms_per_page"] = perPageOurs * 1e3;
     state.counters["qt_ms_per_page"] = perPageQt * 1e3;
     state.counters["player_vs_qt"] = perPageOurs / perPageQt;
-    state.SetLabel("drawing alone, per page; not equal: Qt spaces lines itself, the player also draws 6 rules a page");
+    state.counters["drawText_ms_per_page"] = Median(drawText) / kPages * 1e3;
+    state.counters["player_vs_drawText"] = Median(ours) / Median(drawText);
+    state.counters["shaping_twice_vs_qt"] = Median(apart) / kPages / perPageQt;
+    state.SetLabel("drawing alone, per page, text on white cells; not equal with Qt's documents: their texts were shaped "
+                   "before the clock (the player and drawText shape as they draw), Qt spaces lines itself, the player "
+                   "also draws 6 rules a page");
 }
 BENCHMARK(BM_PlayReportBesideQt)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -169,18 +169,21 @@ void TRpxPainterDevice::DrawShapedText(const TQtFont& font, qreal x, int baselin
     QPainter& p = *painter_;
     const auto key = ShapedKey(painter_, font.Font, text);
     if (!key) {
+        p.setFont(font.Font);
         p.drawText(QPointF(x, baseline), text);
         return;
     }
-    if (const auto* kept = shapedTexts.Find(*key)) {
+    // A text placed is measured just before it is drawn: its layout is the last one made.
+    const TLaidOutText* laid = laidOut.Key == key ? &laidOut : nullptr;
+    if (const auto* kept = laid ? nullptr : shapedTexts.Find(*key)) {
         const QPointF origin(x, baseline - kept->Ascent);
         for (const QGlyphRun& run : kept->Runs) p.drawGlyphRun(origin, run);
         return;
     }
-    const TLaidOutText& laid = LayOut(*key, p.device());
-    if (laid.Layout.lineCount() == 0) return;
-    laid.Layout.lineAt(0).draw(&p, QPointF(x, baseline - laid.Ascent));
-    shapedTexts.Offer(*key, laid.Layout, laid.Ascent, laid.Width,
+    if (!laid) laid = &LayOut(*key, p.device());
+    if (laid->Layout.lineCount() == 0) return;
+    laid->Layout.lineAt(0).draw(&p, QPointF(x, baseline - laid->Ascent));
+    shapedTexts.Offer(*key, laid->Layout, laid->Ascent, laid->Width,
                       static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed)));
 }
 
@@ -272,7 +275,6 @@ void TRpxPainterDevice::DoText(int x, int y, std::string_view text, const TRpxRe
     if (clip) p.setClipRect(ToQRect(*clip));
     if (fill) p.fillRect(ToQRect(*fill), Colour(BkColor()));
     const TQtFont& f = CurrentQtFont();
-    p.setFont(f.Font);
     p.setPen(Colour(TextColor()));
     const int ascent = f.Metrics.ascent();
     if (Font().Escapement != 0) {
