@@ -7,9 +7,6 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<TSysObj> sysOwner;
-std::unique_ptr<TAntObj> antOwner;
-std::unique_ptr<TTLineObj> lineOwner;
 
 // Channels 2 to 6: 100 kW for NTSC. For DTV the rules give 10 kW in zone I and 45 kW in
 // zones II and III; the design has no zone, so the higher figure stands.
@@ -150,12 +147,19 @@ void TTLineObj::SetRunLoss(float x)
 // ---------------------------------------------------------------------------
 void CreateProjectObjects()
 {
-    sysOwner = std::make_unique<TSysObj>();
-    SysObj = sysOwner.get();
-    antOwner = std::make_unique<TAntObj>();
-    AntObj = antOwner.get();
-    lineOwner = std::make_unique<TTLineObj>();
-    TLineObj = lineOwner.get();
+    // The owners of the objects, made on first use (no constructor at start-up); they free
+    // the objects when the program ends.
+    static struct {
+        std::unique_ptr<TSysObj> sys;
+        std::unique_ptr<TAntObj> ant;
+        std::unique_ptr<TTLineObj> line;
+    } owners;
+    owners.sys = std::make_unique<TSysObj>();
+    SysObj = owners.sys.get();
+    owners.ant = std::make_unique<TAntObj>();
+    AntObj = owners.ant.get();
+    owners.line = std::make_unique<TTLineObj>();
+    TLineObj = owners.line.get();
 }
 
 TSysObj& Sys()

@@ -19,17 +19,18 @@ namespace {
 
 const char* const kMacroFilter = "Macro files (*.mcr)|*.MCR";
 
-// One page of the beam-tilt tutorial: slide, slide size, presenter shown, memo paragraphs,
-// Back enabled.
+// One page of the beam-tilt tutorial: slide, slide size, presenter shown, memo paragraphs
+// (string numbers, 0 after the last), Back enabled. A constant table: no constructor at
+// start-up.
 struct TTutorialPage {
     int frame;
     int width, height;
     bool presenter;
-    std::vector<int> paragraphs;
+    int paragraphs[4];
     bool back;
 };
 
-const TTutorialPage kTutorial[5] = {
+constexpr TTutorialPage kTutorial[5] = {
     {1, 175, 350, true, {19001, 19002}, false},
     {2, 350, 175, false, {19003, 19004}, true},
     {2, 350, 175, false, {19005, 19006}, true},
@@ -319,9 +320,10 @@ void TFrmMain::ShowTutorialPage(int page)
     Label2->setVisible(p.presenter);
     bbBack->setEnabled(p.back);
     TStringList lines;
-    for (std::size_t i = 0; i < p.paragraphs.size(); ++i) {
-        if (i) lines.Add("\r");
-        lines.Add(LoadStr(p.paragraphs[i]));
+    for (int paragraph : p.paragraphs) {
+        if (paragraph == 0) break;
+        if (lines.Count() > 0) lines.Add("\r");
+        lines.Add(LoadStr(paragraph));
     }
     Memo1->SetLines(lines);
 }

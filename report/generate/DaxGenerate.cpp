@@ -23,7 +23,7 @@ TDaxDataLoopRules PageLoop(TDaxReportPage& p)
 
 } // namespace
 
-std::function<void()> DaxProcessMessages;
+constinit TDaxProcessMessages DaxProcessMessages = nullptr;
 
 void ProcessMessages()
 {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-std::function<std::shared_ptr<TDaxReportWindows>()> DaxReportWindowsFactory;
+constinit TDaxReportWindowsFactory DaxReportWindowsFactory = nullptr;
 
 namespace {
 

@@ -24,8 +24,9 @@ class TDaxReport;
 class TDaxSubDataBand;
 
 // Lets pending window messages run; the program installs its event loop, tests leave it
-// empty (or count the calls).
-extern std::function<void()> DaxProcessMessages;
+// empty. A plain function, so the hook is constant-initialised.
+using TDaxProcessMessages = void (*)();
+extern TDaxProcessMessages DaxProcessMessages;
 void ProcessMessages();
 
 // Datasets the run opened, to close again when it ends. Its page holds the references to the

@@ -42,5 +42,7 @@ public:
     virtual std::unique_ptr<TDaxStatusWindow> CreateStatusWindow(TDaxReport& report) = 0;
     virtual std::shared_ptr<TDaxViewer> CreateViewer(TDaxReportPage& page) = 0;
 };
-// The windows a report uses when it was given none.
-extern std::function<std::shared_ptr<TDaxReportWindows>()> DaxReportWindowsFactory;
+// The windows a report uses when it was given none. A plain function, so the hook is
+// constant-initialised.
+using TDaxReportWindowsFactory = std::shared_ptr<TDaxReportWindows> (*)();
+extern TDaxReportWindowsFactory DaxReportWindowsFactory;

@@ -6,7 +6,7 @@ void InstallReportServices(TReportServices services)
     RpxPrintDeviceFactory = std::move(services.PrintDevice);
     RpxMeasuringDeviceFactory = std::move(services.MeasuringDevice);
     RpxViewerFactory = std::move(services.Viewer);
-    RpxRichTextRenderer = std::move(services.RichTextRenderer);
-    DaxReportWindowsFactory = std::move(services.ReportWindows);
-    DaxProcessMessages = std::move(services.ProcessMessages);
+    RpxRichTextRenderer = services.RichTextRenderer;
+    DaxReportWindowsFactory = services.ReportWindows;
+    DaxProcessMessages = services.ProcessMessages;
 }

@@ -17,9 +17,10 @@ struct TReportServices {
     std::function<std::unique_ptr<TRpxPrintDevice>()> PrintDevice{};  // the printer outputs take
     std::function<std::unique_ptr<TRpxDevice>()> MeasuringDevice{};   // text measuring without a device
     std::function<std::shared_ptr<TRpxOutputViewer>()> Viewer{};      // the preview of a growing document
-    std::function<void(TRpxDevice& dc, const TRpxRichText& text)> RichTextRenderer{};
-    std::function<std::shared_ptr<TDaxReportWindows>()> ReportWindows{};  // dialogs, status, viewer
-    std::function<void()> ProcessMessages{};                                // lets window messages run
+    // Plain functions: the hooks they fill need no constructor at start-up.
+    TRpxRichTextRenderer RichTextRenderer = nullptr;
+    TDaxReportWindowsFactory ReportWindows = nullptr;  // dialogs, status, viewer
+    TDaxProcessMessages ProcessMessages = nullptr;     // lets window messages run
 };
 
 // Sets every service from its member at once; a member left empty is cleared (the engine's

@@ -109,7 +109,7 @@ void TRpxFile::Clear()
     Pages.Clear();
 }
 
-std::function<void(TRpxDevice& dc, const TRpxRichText& text)> RpxRichTextRenderer;
+constinit TRpxRichTextRenderer RpxRichTextRenderer = nullptr;
 
 int ClampPage(const TRpxRpxFile& document, int n) { return std::max(1, std::min(n, document.CompletePages())); }
 

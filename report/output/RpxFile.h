@@ -100,8 +100,10 @@ struct TRpxRichText {
     TRpxLogFont Font;               // at ResolutionY
     int ResolutionX = 96, ResolutionY = 96;
 };
-// Installed by the program's Qt layer; without it rich text is skipped.
-extern std::function<void(TRpxDevice& dc, const TRpxRichText& text)> RpxRichTextRenderer;
+// Installed by the program's Qt layer; without it rich text is skipped. A plain function, so
+// the hook is constant-initialised (no constructor at start-up).
+using TRpxRichTextRenderer = void (*)(TRpxDevice& dc, const TRpxRichText& text);
+extern TRpxRichTextRenderer RpxRichTextRenderer;
 
 class TRpxRpxFile : public TRpxFile {
 public:

@@ -3,23 +3,18 @@
 # when its constructor goes; the check fails on a listed unit that no longer has one, so
 # the list only shrinks.
 set(MW_GLOBAL_CONSTRUCTORS
-  # A registration still made by a static object (the registry is moving out of the product).
-  "report/output/RpxFile.cpp.o"                      # the record-handler registry
-  # Globals whose type has a destructor (strings, hooks, owners), read by no other unit's
-  # initialiser; the names are the units' own and stay.
-  "platform/ui/Forms.cpp.o"                          # the Application object and its hooks
-  "planner/ui/Main.cpp.o"                            # the main window's unit state (strings, lists)
-  "planner/ui/MainState.cpp.o"                       # the design state shared by the windows
+  # Globals whose type has a destructor, read by no other unit's initialiser; the names are
+  # the units' own and stay. A hook stays a std::function where a test hands it a lambda
+  # that captures (a hook only ever given plain functions is a constant-initialised pointer).
+  "platform/ui/Forms.cpp.o"                          # the Application object (its forms, title, hooks)
+  "planner/ui/MainState.cpp.o"                       # the design state shared by the windows (folders, the custom line)
   "planner/ui/Wizard.cpp.o"                          # the wizard's exhibit hooks (WizardExhibits)
-  "planner/ui/unit4.cpp.o"                           # page 4's unit state and its print hook
-  "planner/exhibits/Exhibits.cpp.o"                  # the exhibits' busy hook (std::function)
-  "planner/engine/ProjObj.cpp.o"                     # the owners of the project objects (unique_ptr)
-  "planner/engine/ProjLib.cpp.o"                     # the exhibit identifier hook (std::function)
-  "planner/engine/PatternPlots.cpp.o"                # the plot message hook (std::function)
-  "planner/engine/TitleBlock.cpp.o"                  # the title block's texts
-  "report/ui/RpxDialogs.cpp.o"                       # the modal answerer hook (std::function)
-  "report/ui/RpxViewer.cpp.o"                        # the modal viewer answerer hook (std::function)
+  "planner/ui/unit4.cpp.o"                           # page 4's print hook (PrintLineTable)
+  "planner/exhibits/Exhibits.cpp.o"                  # the exhibits' busy hook (ExhibitBusyHook)
+  "planner/engine/ProjLib.cpp.o"                     # the exhibit identifier hook and the exhibit's texts
+  "planner/engine/PatternPlots.cpp.o"                # the plot message hook (PlotMessageHook)
+  "planner/engine/TitleBlock.cpp.o"                  # the title block's texts (strings)
+  "report/ui/RpxDialogs.cpp.o"                       # the modal answerer hook (RpxModalAnswerer)
+  "report/ui/RpxViewer.cpp.o"                        # the modal viewer answerer hook
   "report/output/RpxOutput.cpp.o"                    # the print, viewer and measuring hooks
-  "report/generate/DaxGenerate.cpp.o"                # the event loop hook (std::function)
-  "report/generate/DaxReport.cpp.o"                  # the report windows hook (std::function)
 )
