@@ -8,7 +8,6 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/engine/UserCanvas.h"
-#include "planner/ui/PlotMessages.h"
 #include "planner/ui/Wizard.h"
 #include "platform/printing/Printers.h"
 #include "platform/runtime/NumText.h"
@@ -97,7 +96,6 @@ int32_t TAzPats::SlotColor(int n)
 
 TAzPats::TAzPats(QWidget* owner, TFormBuild when) : TForm(owner)
 {
-    InstallPlotMessages();
     Build(when, [this] {
         setupUi(this);
         setFixedSize(size());

@@ -6,7 +6,6 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/MainState.h"
-#include "planner/ui/PlotMessages.h"
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/ui/Dialogs.h"
@@ -24,7 +23,6 @@ std::string Gain3(float v) { return FloatToStrF(v, TFloatFormat::ffGeneral, 3, 4
 Tfrm2::Tfrm2(QWidget* owner) : TChildForm(owner)
 {
     setupUi(this);
-    InstallPlotMessages();
     TStringList item;
     item.Add("custom non-Belvor antenna");
     HPolAz->SetItems(item);

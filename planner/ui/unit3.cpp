@@ -8,7 +8,6 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/MainState.h"
-#include "planner/ui/PlotMessages.h"
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 
@@ -35,7 +34,6 @@ std::string Gain3(float v) { return FloatToStrF(v, TFloatFormat::ffGeneral, 3, 4
 Tfrm3::Tfrm3(QWidget* owner) : TChildForm(owner)
 {
     setupUi(this);
-    InstallPlotMessages();
     TStringList item;
     item.Add("non-Belvor antenna");
     HPolEl->SetItems(item);

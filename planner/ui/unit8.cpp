@@ -24,10 +24,10 @@ void Tfrm8::BitBtn1Click(QObject*)
     if (ModalResult() == mrNone) Close();
 }
 
-void InstallExhibitIdentifierDialog(Tfrm8* dialog)
+std::function<bool()> ExhibitIdentifierDialog(Tfrm8* dialog)
 {
     QPointer<Tfrm8> d(dialog);
-    ShowExhibitIdentifierDialogHook = [d] {
+    return [d] {
         if (!d) return true;
         d->PageShown();
         // The close box ends the dialog with mrCancel: no exhibit then.

@@ -7,6 +7,8 @@
 #include "planner/ui/AutoNb.h"
 #include "ui_frm8.h"
 
+#include <functional>
+
 class Tfrm8 : public TChildForm, public Ui::frm8 {
 public:
     explicit Tfrm8(QWidget* owner = nullptr);
@@ -17,5 +19,6 @@ public:
 
 extern Tfrm8* frm8;
 
-// Makes ShowExhibitIdentifierDialog show this dialog, loaded from ExhibitId first.
-void InstallExhibitIdentifierDialog(Tfrm8* dialog);
+// What ShowExhibitIdentifierDialog does with this dialog (InstallPlannerServices): shows it,
+// loaded from ExhibitId first; true when closed with OK, or when the dialog is gone.
+std::function<bool()> ExhibitIdentifierDialog(Tfrm8* dialog);

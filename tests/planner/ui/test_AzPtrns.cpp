@@ -10,6 +10,8 @@
 #include "planner/ui/AzPtrns.h"
 #include "planner/ui/ExhibitPrinting.h"
 #include "planner/ui/Main.h"
+#include "planner/ui/PlannerServices.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "planner/ui/Wizard.h"
 #include "platform/printing/Printers.h"
@@ -86,7 +88,10 @@ protected:
     void SetUp() override
     {
         CreateProjectObjects();
-        InstallExhibitPrinting();
+        InstallPlannerServices({.SystemPrinter = true,
+                                .ExhibitBusy = ShowExhibitHourGlass,
+                                .WizardExhibits = PrinterExhibits(),
+                                .PlotMessage = ShowMessage});
         CompanyName = "Comparison Test Co";
         SiteName = "Hill 7";
         w = std::make_unique<TAzPats>();

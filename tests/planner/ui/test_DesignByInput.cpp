@@ -12,9 +12,10 @@
 #include "planner/engine/PageCalc.h"
 #include "planner/engine/PatternPlots.h"
 #include "planner/ui/CustTLin.h"
-#include "planner/ui/ExhibitPrinting.h"
 #include "planner/ui/Main.h"
 #include "planner/ui/MainState.h"
+#include "planner/ui/PlannerServices.h"
+#include "planner/ui/StartUp.h"
 #include "planner/ui/Sysinfo.h"
 #include "planner/ui/Wizard.h"
 #include "planner/ui/frmPrinterOption.h"
@@ -25,6 +26,7 @@
 #include "planner/ui/unit5.h"
 #include "planner/ui/unit7.h"
 #include "planner/ui/unit8.h"
+#include "report/generate/ReportServices.h"
 
 #include "support/PopplerTools.h"
 #include "support/UserInput.h"
@@ -32,6 +34,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -81,32 +84,28 @@ std::string LastWordOfFirstLineWith(const std::string& text, const std::string& 
     return line.substr(line.find_last_of(' ') + 1);
 }
 
-// The program's windows, linked as Mastwise links them at start-up, printing into a PDF file.
+// Mastwise as it starts (its windows and their services), printing into a PDF file.
 class DesignByInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CreateProjectObjects();
         ResetWizardState();
-        InstallExhibitPrinting();
-        PrinterOption = &printerOption;
-        InstallExhibitIdentifierDialog(&identifier);
         ExhibitId = std::string(10, ' ');
-        frm = std::make_unique<TFrmMain>();
-        TMainWindowLinks links;
-        links.CreateSysInfo = [] { return std::unique_ptr<TForm>(CreateFormOnce<TfrmSysInfo>()); };
-        links.CreateWizard = CreateDesignWizard;
-        links.CreateBeamTiltCalc = CreateBeamTiltCalculator;
-        frm->Link(links);
+        vantrel = StartMastwise();
+        frm = FrmMain;
         frm->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frm));
     }
     void TearDown() override
     {
-        frm.reset();
+        vantrel.reset();
+        Application->DestroyForms();
+        frm = nullptr;
         PrinterOption = nullptr;
+        InstallPlannerServices({});
+        InstallReportServices({});
         ResetProjLibState();
-        ResetWizardState();
     }
 
     // A step of the main window (a design step or the line utility): `act` on its wizard,
@@ -265,9 +264,8 @@ protected:
 
     ScriptedUi scripted;  // first made, last gone: every window below is gone before it
     TScriptedUiServices& ui = scripted.services;
-    TPrinterOption printerOption;
-    Tfrm8 identifier;
-    std::unique_ptr<TFrmMain> frm;
+    std::unique_ptr<TMacroComponent> vantrel;
+    TFrmMain* frm = nullptr;  // the program's main window
     TempDir dir;
 };
 
@@ -378,6 +376,22 @@ TEST_F(DesignByInput, NoPowerShowsNoLevelOnThePageOrTheSummary)
         EXPECT_EQ(w[i + 1], "---") << "a level in row " << rows << " of\n" << text;
     }
     EXPECT_EQ(rows, 3) << "the ERP, the antenna input and the TPO\n" << text;
+}
+
+// The summary printed from a design shows the hourglass while it is drawn and puts the
+// cursor back afterwards.
+TEST_F(DesignByInput, ThePrintedSummaryShowsTheHourGlassWhileItIsDrawn)
+{
+    const std::string file = dir.File("summary-busy.pdf");
+    TPdfPrinter pdf(file);
+    TPrinterScope in(pdf);
+    ClickThroughNewDesign({});
+    const size_t before = ui.CursorLog().size();
+    PrintSummaryFromStepFive();
+    EXPECT_EQ(PdfPageCount(file), 1);
+    const std::vector<TCursor> shown(ui.CursorLog().begin() + static_cast<std::ptrdiff_t>(before), ui.CursorLog().end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), crHourGlass), shown.end());
+    EXPECT_EQ(ui.Cursor(), crDefault);
 }
 
 // Start New Design after a finished design, then the site dialog typed into and closed

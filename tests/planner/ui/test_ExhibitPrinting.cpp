@@ -2,6 +2,7 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/ExhibitPrinting.h"
+#include "planner/ui/PlannerServices.h"
 #include "planner/ui/Wizard.h"
 #include "platform/printing/Printers.h"
 #include "support/ScriptedUi.h"
@@ -19,9 +20,13 @@ protected:
     void SetUp() override
     {
         CreateProjectObjects();
-        InstallExhibitPrinting();
+        InstallPlannerServices({.SystemPrinter = true, .ExhibitBusy = ShowExhibitHourGlass, .WizardExhibits = PrinterExhibits()});
     }
-    void TearDown() override { SelectedAzimuthId = 0; }
+    void TearDown() override
+    {
+        SelectedAzimuthId = 0;
+        InstallPlannerServices({});
+    }
     ScriptedUi scripted;
     TScriptedUiServices& ui = scripted.services;
     TempDir dir;

@@ -2,6 +2,7 @@
 // see the printers of the one catalog, read when something first prints, and a printer chosen
 // on either side is chosen on both.
 #include "planner/ui/ExhibitPrinting.h"
+#include "planner/ui/PlannerServices.h"
 #include "planner/ui/Wizard.h"
 #include "platform/printing/Printers.h"
 #include "support/ScriptedUi.h"
@@ -54,7 +55,7 @@ TEST(PrinterStack, TheExhibitsDialogAndTheReportEngineShareOneList)
     });
     InstallPrinterFactory(nullptr);
     // As at start-up: the exhibits' printer and the report engine's printer layer.
-    InstallExhibitPrinting();
+    InstallPlannerServices({.SystemPrinter = true, .ExhibitBusy = ShowExhibitHourGlass, .WizardExhibits = PrinterExhibits()});
     SetPrinterBackend(std::make_shared<TRpxQtPrinterBackend>());
     EXPECT_EQ(made, 0) << "the printer list is read only when something prints";
 

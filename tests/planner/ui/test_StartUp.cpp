@@ -11,6 +11,7 @@
 #include "planner/ui/Sysinfo.h"
 #include "platform/streaming/ComponentStream.h"
 #include "platform/printing/Printers.h"
+#include "platform/printing/QtPrinters.h"
 #include "report/core/RpxPrinterBackend.h"
 #include "support/PopplerTools.h"
 #include "support/TestFiles.h"
@@ -146,6 +147,17 @@ TEST(StartUp, WindowsThatWaitToBeShownMakeTheirControlsWhenFirstShown)
         EXPECT_FALSE(AzPats->isVisible());
     }
     EXPECT_TRUE(frmLOM->findChildren<QWidget*>().isEmpty());
+    vantrel.reset();
+    Application->DestroyForms();
+}
+
+// The start installs the system printer as the program's printer, the one the exhibits print
+// on (made when first asked for). Last in this file: it loads the print system.
+TEST(StartUp, TheExhibitsPrintOnTheSystemPrinter)
+{
+    auto vantrel = StartMastwise();
+    ASSERT_TRUE(PrinterInstalled());
+    EXPECT_NE(dynamic_cast<TQtPrinter*>(&Printer()), nullptr);
     vantrel.reset();
     Application->DestroyForms();
 }

@@ -3,6 +3,7 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/MainState.h"
+#include "planner/ui/PlannerServices.h"
 #include "planner/ui/Sysinfo.h"
 #include "planner/ui/frmPrinterOption.h"
 #include "planner/ui/unit8.h"
@@ -23,7 +24,7 @@ protected:
     }
     void TearDown() override
     {
-        ShowExhibitIdentifierDialogHook = nullptr;
+        InstallPlannerServices({});
     }
 
     ScriptedUi scripted;
@@ -101,7 +102,7 @@ TEST_F(Dialogs, ExhibitIdentifierIsLoadedBeforeEachShowing)
     Tfrm8 dlg;
     EXPECT_EQ(dlg.Caption(), "Enter Exhibit Identifier");
     EXPECT_EQ(dlg.MaskEdit1->Text(), std::string(10, ' '));
-    InstallExhibitIdentifierDialog(&dlg);
+    InstallPlannerServices({.ShowExhibitIdentifierDialog = ExhibitIdentifierDialog(&dlg)});
     struct Case {
         const char* what;
         std::string before;  // ExhibitId when the dialog is asked for

@@ -5,6 +5,8 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/engine/TitleBlock.h"
 #include "planner/ui/MainState.h"
+#include "planner/ui/PlannerServices.h"
+#include "platform/ui/Dialogs.h"
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit2.h"
 #include "planner/ui/unit3.h"
@@ -42,11 +44,11 @@ protected:
         AzimuthPlotInDb = false;
         ElevationPlotMode = 0;
         PrintOption = 0;
-        PlotMessageHook = nullptr;
+        InstallPlannerServices({.PlotMessage = ShowMessage});
     }
     void TearDown() override
     {
-        PlotMessageHook = nullptr;
+        InstallPlannerServices({});
     }
 
     static void Design(uint8_t family, uint8_t elliptical, uint8_t powerClass = 2, uint8_t standard = 0)

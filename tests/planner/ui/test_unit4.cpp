@@ -6,6 +6,7 @@
 #include "planner/engine/ProjLib.h"
 #include "planner/ui/CustTLin.h"
 #include "planner/ui/MainState.h"
+#include "planner/ui/PlannerServices.h"
 #include "planner/ui/Wizard.h"
 #include "planner/ui/unit4.h"
 #include "planner/ui/Rprtfrm.h"
@@ -580,7 +581,7 @@ protected:
     {
         Page4::SetUp();
         InstallReportServices({.MeasuringDevice = NewRpxQtMeasuringDevice, .ReportWindows = NewReportWindows, .ProcessMessages = ProcessReportMessages});
-        PrintLineTable = TfrmRprt::PrintOnce;
+        InstallPlannerServices({.PrintLineTable = TfrmRprt::PrintOnce});
     }
     void TearDown() override
     {
