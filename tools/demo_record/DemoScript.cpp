@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -291,7 +290,9 @@ bool TInputScript::Run(int patienceMs, int timeoutMs)
         }
     });
     tick.start(tickMs_);
-    while (!done || QApplication::activeModalWidget()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Sleeps in the event loop's own wait between ticks (processEvents with a time limit would
+    // spin: it never waits for an event).
+    while (!done || QApplication::activeModalWidget()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     tick.stop();
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     return failure_.empty();
