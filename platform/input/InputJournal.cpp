@@ -20,8 +20,7 @@ namespace {
 // Played key events carry this in their native modifiers (an X server's modifier state never
 // reaches bit 30), which survives into the shortcut check that Qt makes before a key press.
 constexpr quint32 kPlayedKey = 0x40000000u;
-// How often a due event looks again whether the program has taken the input played before it,
-// and a schedule on a clock moved by hand whether the clock has reached it.
+// How often a due event looks again whether the program has taken the input played before it.
 constexpr int kTakenPollMs = 1;
 
 bool IsMouse(QEvent::Type t)
@@ -118,11 +117,17 @@ void TInputJournal::CancelSchedule()
     due_ = TClock::kNoDeadline;
 }
 
+void TInputJournal::ClockMoved()
+{
+    if (due_ != TClock::kNoDeadline && !timer_.isActive()) ArmTimer();
+}
+
 void TInputJournal::ArmTimer()
 {
     const uint64_t now = clock_->NowMs();
-    const bool steady = clock_ == &SteadyClock();
-    timer_.start(now >= due_ ? 0 : steady ? static_cast<int>(std::min<uint64_t>(due_ - now, INT32_MAX)) : kTakenPollMs);
+    if (now >= due_) timer_.start(0);
+    else if (clock_ == &SteadyClock()) timer_.start(static_cast<int>(std::min<uint64_t>(due_ - now, INT32_MAX)));
+    else timer_.stop();
 }
 
 void TInputJournal::SetCursorHidden(bool hidden)

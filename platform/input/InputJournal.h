@@ -88,6 +88,9 @@ public:
     // or (nullptr: back to the steady one) a clock that moves only when a test moves it. The
     // tick count starts again from 0. Change it only while the journal is off.
     void SetClock(TClock* clock);
+    // Whoever moves a clock given to SetClock says so here: a schedule it brought due runs on
+    // the next turn of the event loop. (Nothing looks at such a clock in between.)
+    void ClockMoved();
     uint32_t TickCount() const;
     // Where the pointer was last seen over one of the program's windows.
     QPoint CursorPos() const { return cursor_; }
@@ -122,7 +125,8 @@ private:
     bool Translate(const QEvent* e, TJournalEvent& out) const;
     static bool IsCancelKey(const QKeyEvent* k, bool& ctrlBreak);
 
-    // Sets the timer for the due time: at it on the steady clock, soon for a clock moved by hand.
+    // Sets the timer for the due time: at it on the steady clock; on a clock moved by hand at
+    // once when it has reached the due time, else when it is moved (ClockMoved).
     void ArmTimer();
 
     TMode mode_ = TMode::Off;

@@ -15,6 +15,10 @@
 
 namespace {
 
+// A step every few milliseconds: a step waits for what it acts on and for the input before it
+// to be taken, so the pace is the program's.
+constexpr int kTickMs = 2;
+
 // Opens the form modally from its own timer (a step must not run a modal loop itself).
 void Open(TForm* form, int* result = nullptr)
 {
@@ -44,7 +48,7 @@ TEST_F(DemoDialogs, PlaybackSpeedFollowsTheBar)
     TfrmPlaySpeed dlg;
     EXPECT_EQ(dlg.windowTitle(), "Playback Speed");
     EXPECT_EQ(dlg.TrackBar1->Position(), 3);   // as the program started
-    TInputScript s;
+    TInputScript s(kTickMs);
     s.Step("open", [&] { Open(&dlg); return true; });
     s.Step("the bar has the focus", [&] {
         if (!dlg.isVisible()) return false;
@@ -72,7 +76,7 @@ TEST_F(DemoDialogs, CustomDemosSelectDeletePlayRecord)
     PlayDemoFlag = RecordDemoFlag = true;   // left from last time
 
     // Delete before anything is chosen does nothing; the close box decides nothing.
-    TInputScript s;
+    TInputScript s(kTickMs);
     s.Step("open", [&] { Open(&dlg); return true; });
     s.Step("buttons", [&] { return dlg.isVisible() && !dlg.Button1->isEnabled() && !dlg.Button2->isEnabled(); });
     s.Step("close box", [&] { dlg.close(); return true; });
@@ -83,7 +87,7 @@ TEST_F(DemoDialogs, CustomDemosSelectDeletePlayRecord)
     // Select, delete with Yes.
     ui.ExpectOpen(macro);
     ui.ExpectMessage(mrYes, "Erase " + macro + "?");
-    TInputScript s2;
+    TInputScript s2(kTickMs);
     s2.Step("open", [&] { Open(&dlg); return true; });
     s2.Click("Select", shown(dlg.Button3));
     s2.Step("chosen", [&] { return dlg.Edit1->Text() == macro && dlg.Button1->isEnabled() && dlg.Button2->isEnabled(); });
@@ -108,7 +112,7 @@ TEST_F(DemoDialogs, CustomDemosSelectDeletePlayRecord)
     EXPECT_EQ(files.front().Filter, "Macro files (*.mcr)|*.MCR");
 
     // Opening again starts undecided; Play decides to play; Cancel decides nothing.
-    TInputScript s3;
+    TInputScript s3(kTickMs);
     s3.Step("open", [&] { Open(&dlg); return true; });
     s3.Step("undecided", [&] { return dlg.isVisible() && !RecordDemoFlag && !PlayDemoFlag; });
     s3.Step("select", [&] { ui.ExpectOpenCancel(); return true; });
@@ -118,7 +122,7 @@ TEST_F(DemoDialogs, CustomDemosSelectDeletePlayRecord)
     ASSERT_TRUE(s3.Run()) << s3.Failure();
     EXPECT_TRUE(PlayDemoFlag);
     int result = 0;
-    TInputScript s4;
+    TInputScript s4(kTickMs);
     s4.Step("open", [&] { Open(&dlg, &result); return true; });
     s4.Click("Cancel", shown(dlg.BitBtn1));
     s4.Step("closed", [&] { return !dlg.isVisible(); });
@@ -134,7 +138,7 @@ TEST_F(DemoDialogs, StopNoticeShowsItsPictureAndCloses)
     EXPECT_EQ(dlg.windowTitle(), "IMPORTANT!  How to Stop Recording");
     EXPECT_FALSE(dlg.Image1->pixmap().isNull());
     EXPECT_EQ(dlg.Image1->pixmap().size(), QSize(48, 48));
-    TInputScript s;
+    TInputScript s(kTickMs);
     s.Step("open", [&] { Open(&dlg); return true; });
     s.Click("OK", [&]() -> QWidget* { return dlg.isVisible() ? dlg.BitBtn1 : nullptr; });
     s.Step("closed", [&] { return !dlg.isVisible(); });

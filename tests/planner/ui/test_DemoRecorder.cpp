@@ -22,6 +22,7 @@
 #include "support/TestFiles.h"
 #include "support/WaitFor.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <qpa/qwindowsysteminterface.h>
 
 extern TFrmMain* FrmMain;
@@ -45,6 +47,10 @@ void PrintTo(const QPoint& p, std::ostream* o) { *o << "(" << p.x() << ", " << p
 using namespace Vantrel;
 
 namespace {
+
+// Scripts take a step every few milliseconds: a step waits for what it acts on and for the
+// input before it to be taken, so the pace is the program's.
+constexpr int kTickMs = 2;
 
 class DemoRecorder : public ::testing::Test {
 protected:
@@ -118,33 +124,65 @@ void SendCtrlBreak(TBreak form)
 }
 
 // Moves a clock by hand for the player, so that a demonstration plays as fast as the program
-// takes its input: once the player waits for its next event and the program has taken the
-// input played before, the clock goes on to that event's time. It runs from a timer, and so
-// inside the modal loops the demonstration opens.
-class TPlaybackClock {
+// takes its input and does what the input causes: whenever the player waits for its next event
+// and the program is idle (its event loop, a modal one too, is about to wait, a whole turn of it
+// delivered nothing, and no input is on its way), the clock goes on to that event's time. No
+// real time passes for the player's schedule.
+class TPlaybackClock : public QObject {
 public:
     explicit TPlaybackClock(TInputJournal& journal) : journal_(journal)
     {
         journal_.SetClock(&clock_);
-        QObject::connect(&tick_, &QTimer::timeout, [this] {
-            const uint64_t due = journal_.DueAt();
-            if (due == TClock::kNoDeadline || due <= clock_.NowMs() || TInputSender::InputOnItsWay()) return;
-            clock_.Advance(due - clock_.NowMs());
+        look_.setSingleShot(true);
+        connect(&look_, &QTimer::timeout, this, [this] { Look(); });
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (driving_ && !look_.isActive() && Waiting()) look_.start(0);
         });
+        qApp->installEventFilter(this);
     }
     // From now on (a playback started on this clock waits until then).
-    void Drive() { tick_.start(2); }
-    ~TPlaybackClock()
+    void Drive()
     {
-        tick_.stop();
+        driving_ = true;
+        QAbstractEventDispatcher::instance()->wakeUp();
+    }
+    ~TPlaybackClock() override
+    {
+        qApp->removeEventFilter(this);
         journal_.SetClock(nullptr);
     }
     uint64_t NowMs() const { return clock_.NowMs(); }
+    // Called each time the clock has moved, before the player looks at it (a test makes the
+    // program late by the clock here).
+    std::function<void(uint64_t nowMs)> OnMoved;
+
+protected:
+    bool eventFilter(QObject* to, QEvent*) override
+    {
+        if (to != &look_) delivered_ = true;
+        return false;
+    }
 
 private:
+    bool Waiting() const
+    {
+        const uint64_t due = journal_.DueAt();
+        return due != TClock::kNoDeadline && due > clock_.NowMs();
+    }
+    void Look()
+    {
+        const bool busy = std::exchange(delivered_, false);
+        if (busy || !Waiting() || TInputSender::InputOnItsWay()) return;
+        clock_.Advance(journal_.DueAt() - clock_.NowMs());
+        if (OnMoved) OnMoved(clock_.NowMs());
+        journal_.ClockMoved();
+    }
+
     TInputJournal& journal_;
     TManualClock clock_;
-    QTimer tick_;
+    QTimer look_;
+    bool driving_ = false;
+    bool delivered_ = true;
 };
 
 }  // namespace
@@ -187,7 +225,7 @@ TEST_F(DemoRecorder, CtrlBreakStopsARecordingOrAPlaybackWhileTheWizardIsOpen)
             ASSERT_EQ(Recorder().State(), vsRecording);
         }
         bool stopped = false;
-        TInputScript script(20);
+        TInputScript script(kTickMs);
         script.Click("the line utility", [] { return FrmMain->sbForm4; });
         script.Step("the wizard's loop", [&] {
             auto* wizard = ShownWindow<TfrmWizard>();
@@ -238,7 +276,7 @@ TEST_F(DemoRecorder, APlayedClickWaitsForTheDialogItWasRecordedOn)
     // The user opens the site dialog from the main window; its OK button's place and identity.
     QPoint ok;
     TWindowIdentity okId;
-    TInputScript opening;
+    TInputScript opening(kTickMs);
     opening.Click("Start New Design", [] { return FrmMain->BitBtnStart; });
     opening.Step("the site dialog's OK", [&] {
         auto* site = ShownWindow<TfrmSysInfo>();
@@ -258,13 +296,21 @@ TEST_F(DemoRecorder, APlayedClickWaitsForTheDialogItWasRecordedOn)
     TMacroFile(file).SaveMacro(events, ids, 2);
     Recorder().SetMacroName(file);
     Recorder().SetPlaySpeed(9);
+    // The dialog opens 800 ms after the playback began, long after the click was due. Not by a
+    // user's click: real input is swallowed while a demonstration plays, so the program's Start
+    // New Design opens it.
+    TPlaybackClock clock(vantrel->Recorder().Host().Journal());
+    int playedBeforeTheDialog = -1;
+    clock.OnMoved = [&](uint64_t now) {
+        if (playedBeforeTheDialog >= 0 || now < 800) return;
+        playedBeforeTheDialog = Recorder().Position();
+        QTimer::singleShot(0, FrmMain, [] { CallEvent(FrmMain->BitBtnStart->OnClick, FrmMain->BitBtnStart); });
+    };
     bool wizard = false;
-    TInputScript script;
+    TInputScript script(kTickMs);
     script.Step("the playback", [&] {
         Recorder().PlayMacro();
-        // The dialog opens a while after the click was due. Not by a user's click: real input
-        // is swallowed while a demonstration plays, so the program's Start New Design opens it.
-        QTimer::singleShot(800, FrmMain, [] { CallEvent(FrmMain->BitBtnStart->OnClick, FrmMain->BitBtnStart); });
+        clock.Drive();
         return true;
     });
     script.Step("the wizard after the played OK", [&] {
@@ -272,6 +318,7 @@ TEST_F(DemoRecorder, APlayedClickWaitsForTheDialogItWasRecordedOn)
         return wizard;
     });
     ASSERT_TRUE(script.Run(20000)) << script.Failure();
+    EXPECT_EQ(playedBeforeTheDialog, 0) << "the click went ahead without its dialog";
     EXPECT_TRUE(wizard);
     EXPECT_EQ(Recorder().State(), vsIdle);
 }
@@ -282,7 +329,7 @@ TEST_F(DemoRecorder, ARecordedDesignPlaysBackIntoAFreshModelAfterTheWindowMoved)
     CreateProjectObjects();
     CompanyName.clear();
     const std::string file = (dir.path() / "design.mcr").string();
-    TInputScript script(20);
+    TInputScript script(kTickMs);
     AddDemoWalk(script, *FrmMain, design);
     Recorder().SetMacroName(file);
     Recorder().RecordMacro();
@@ -426,7 +473,9 @@ TEST_F(DemoRecorder, ALoopedPlaybackEndsOnARealCtrlEscOnly)
     Recorder().LoopPlayback = true;
     Recorder().SetPlaySpeed(5);
     Recorder().SetMacroName(file);
+    TPlaybackClock clock(vantrel->Recorder().Host().Journal());
     Recorder().PlayMacro();
+    clock.Drive();
     EXPECT_TRUE(mwtest::WaitFor([&] { return passes >= 5 || !(Recorder().State() & vsPlaying); }, "five passes of the loop"));
     EXPECT_GE(passes, 5) << "the played stop keys ended the loop";
     EXPECT_TRUE(Recorder().State() & vsPlaying);
@@ -444,7 +493,7 @@ TEST_F(DemoRecorder, ALoopedPlaybackEndsOnARealCtrlEscOnly)
 // chosen, then cancelled. The mounting and the rest carry over into the next design.
 void LeaveACancelledDesign()
 {
-    TInputScript s(10);
+    TInputScript s(kTickMs);
     s.Click("Start New Design", [] { return FrmMain->BitBtnStart; });
     s.Click("Next", [] { auto* f = ShownWindow<TfrmSysInfo>(); return f ? f->BitBtn1 : nullptr; });
     const auto page1 = []() -> Tfrm1* {
