@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <typeinfo>
 #include <utility>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -70,12 +71,25 @@ protected:
     }
     TVantrel& Recorder() { return vantrel->Component(); }
     // Runs the event loop until the playback has ended and the program has taken the last input
-    // it played; false after the time limit.
+    // it played; false after the time limit. The wait goes on inside the modal loops the
+    // playback opens: a modal window still open at the end is named in leftOpen and closed, so
+    // that a playback gone astray fails the test instead of holding it in that window's loop.
     bool PlayToTheEnd(int limitMs = 60000)
     {
-        return mwtest::WaitFor([this] { return !(Recorder().State() & vsPlaying) && !TInputSender::InputOnItsWay(); },
-                               "the playback to end", limitMs);
+        leftOpen.clear();
+        TInputScript end(kTickMs);
+        end.Step("the end of the playback", [this] {
+            if ((Recorder().State() & vsPlaying) || TInputSender::InputOnItsWay()) return false;
+            if (QWidget* modal = QApplication::activeModalWidget())
+                leftOpen = typeid(*modal).name() + std::string(" \"") + modal->windowTitle().toStdString() + "\"";
+            return true;
+        });
+        const bool ended = end.Run(limitMs, limitMs);
+        if (!ended) ADD_FAILURE() << "the playback did not end: " << end.Failure();
+        return ended;
     }
+    // The modal window the last playback left open ("" when none).
+    std::string leftOpen;
     // Opens the Demos menu and picks the item, as a user clicks them.
     void ClickDemosMenu(QAction* item)
     {
@@ -355,7 +369,7 @@ TEST_F(DemoRecorder, ARecordedDesignPlaysBackIntoAFreshModelAfterTheWindowMoved)
     clock.Drive();
     ASSERT_TRUE(PlayToTheEnd());
     EXPECT_EQ(Model(), recorded);
-    EXPECT_FALSE(QApplication::activeModalWidget()) << "the playback left a window open";
+    EXPECT_EQ(leftOpen, "") << "the playback left a window open";
 }
 
 // Played input reaches the program in the order it was recorded, and each event only after the
@@ -586,7 +600,7 @@ TEST_P(BuiltInDemonstration, PlaysFromTheDemosMenuIntoItsDesignWhateverTheDesign
     // A recording lasts at most 90 s; the speed stretches or shortens it by the time factor.
     ASSERT_TRUE(PlayToTheEnd(static_cast<int>(90000 * Recorder().TimeFactor()) + 60000)) << "the demonstration did not end";
     watch.stop();
-    EXPECT_FALSE(QApplication::activeModalWidget()) << "the demonstration left a window open";
+    EXPECT_EQ(leftOpen, "") << "the demonstration left a window open";
     EXPECT_FALSE(ShownWindow<TfrmWizard>()) << "the demonstration left the wizard open";
     EXPECT_EQ(boxes, std::vector<std::string>{}) << "a message box came up during the demonstration";
     if (clock) {
