@@ -223,3 +223,33 @@ TEST_F(JournalTest, TheTimerRunsInsideModalLoops)
     EXPECT_TRUE(mwtest::WaitFor([&] { return due >= 3 || !guard.isActive(); }, "three calls due"));
     EXPECT_EQ(due, 3);
 }
+
+// On a clock moved by hand the schedule follows that clock alone: nothing is due while the
+// clock stands, nor when it is moved short of the due time;
+// the call comes once the clock reaches it and the journal is told. The tick count follows it.
+TEST_F(JournalTest, AScheduleOnAClockMovedByHandIsDueWhenTheClockGetsThere)
+{
+    TManualClock clock;
+    clock.Advance(1000);
+    journal.SetClock(&clock);
+    EXPECT_EQ(journal.TickCount(), 0u);
+    int due = 0;
+    journal.OnDue = [&] { ++due; };
+    journal.ScheduleIn(50);
+    EXPECT_EQ(journal.DueAt(), 1050u);
+    const auto serve = [] { ASSERT_TRUE(mwtest::ServeQueued()); };
+    serve();
+    EXPECT_EQ(due, 0) << "due while the clock stood";
+    clock.Advance(49);
+    journal.ClockMoved();
+    serve();
+    EXPECT_EQ(due, 0) << "due a millisecond early";
+    EXPECT_EQ(journal.TickCount(), 49u);
+    clock.Advance(1);
+    journal.ClockMoved();
+    EXPECT_TRUE(mwtest::WaitFor([&] { return due > 0; }, "the call due at the clock's time"));
+    serve();
+    EXPECT_EQ(due, 1);
+    EXPECT_EQ(journal.DueAt(), TClock::kNoDeadline);
+    journal.SetClock(nullptr);
+}
