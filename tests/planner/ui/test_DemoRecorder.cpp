@@ -553,8 +553,9 @@ void LeaveACancelledDesign()
 // enabled, the channel, service, mounting (the antenna's part number), polarization with its
 // vertical share, line, transmitter power and ERP of the recording, and no message box on the
 // way (the wizard's cancel question included). The line table demonstration plays in real
-// time; the others play on a clock the test moves as soon as the program has taken the input
-// before, with the same checks (MW_DEMO_SPEEDS plays them all in real time, at those speeds).
+// time through the program's own timer (the shortest recording, at the highest speed a user can
+// pick); the others play on a clock the test moves on whenever the program is idle, with the
+// same checks (MW_DEMO_SPEEDS plays them all in real time, at those speeds).
 struct TDemoRun {
     std::size_t demo;
     int speed;
