@@ -66,6 +66,32 @@ constexpr int WINDOW = N - F;            // 4036: a match starts at most this fa
 constexpr int HASH_BITS = 13;
 constexpr int MAX_CHAIN = 128;           // strings tried per match search, at most
 
+// The tree every stream starts from: each symbol has frequency 1, and the nodes above pair
+// them off in order. Built once, copied at the start of every run.
+struct TInitialTree {
+    uint16_t freq[T + 1 + 7]{};
+    uint16_t prnt[T + N_CHAR]{};
+    uint16_t son[T]{};
+
+    constexpr TInitialTree()
+    {
+        for (int i = 0; i < N_CHAR; ++i) {
+            freq[i] = 1;
+            son[i] = static_cast<uint16_t>(i + T);
+            prnt[i + T] = static_cast<uint16_t>(i);
+        }
+        for (int i = 0, j = N_CHAR; j <= R; i += 2, ++j) {
+            freq[j] = static_cast<uint16_t>(freq[i] + freq[i + 1]);
+            son[j] = static_cast<uint16_t>(i);
+            prnt[i] = prnt[i + 1] = static_cast<uint16_t>(j);
+        }
+        freq[T] = 0xFFFF;
+        prnt[R] = 0;
+    }
+};
+constexpr TInitialTree initialTree;
+static_assert(initialTree.freq[R] == N_CHAR && initialTree.son[R] == R - 2);
+
 }  // namespace
 
 struct TLzhCodec::Tables {
@@ -113,18 +139,11 @@ struct TMatchSearch {
 
 void TLzhCodec::Tables::StartHuff()
 {
-    for (int i = 0; i < N_CHAR; ++i) {
-        freq[i] = 1;
-        son[i] = static_cast<uint16_t>(i + T);
-        prnt[i + T] = static_cast<uint16_t>(i);
-    }
-    for (int i = 0, j = N_CHAR; j <= R; i += 2, ++j) {
-        freq[j] = static_cast<uint16_t>(freq[i] + freq[i + 1]);
-        son[j] = static_cast<uint16_t>(i);
-        prnt[i] = prnt[i + 1] = static_cast<uint16_t>(j);
-    }
-    freq[T] = 0xFFFF;
-    prnt[R] = 0;
+    static_assert(sizeof freq == sizeof initialTree.freq && sizeof prnt == sizeof initialTree.prnt &&
+                  sizeof son == sizeof initialTree.son);
+    std::memcpy(freq, initialTree.freq, sizeof freq);
+    std::memcpy(prnt, initialTree.prnt, sizeof prnt);
+    std::memcpy(son, initialTree.son, sizeof son);
 }
 
 // Halves the frequencies and builds the tree again from the leaves, keeping it sorted.
@@ -197,13 +216,15 @@ void TLzhCodec::Tables::Climb(int k)
             freq[k] = freq[l];
             freq[l] = static_cast<uint16_t>(f);
 
+            // A node's sons are i and i + 1; a leaf has one parent entry, which is then written
+            // twice rather than behind a branch the tree's shape makes unpredictable.
             const int i = son[k];
             prnt[i] = static_cast<uint16_t>(l);
-            if (i < T) prnt[i + 1] = static_cast<uint16_t>(l);
+            prnt[i + (i < T)] = static_cast<uint16_t>(l);
             const int j = son[l];
             son[l] = static_cast<uint16_t>(i);
             prnt[j] = static_cast<uint16_t>(k);
-            if (j < T) prnt[j + 1] = static_cast<uint16_t>(k);
+            prnt[j + (j < T)] = static_cast<uint16_t>(k);
             son[k] = static_cast<uint16_t>(j);
             k = l;
         }
@@ -324,12 +345,16 @@ void TMatchSearch::Search(uint32_t position)
 
 namespace {
 
-// The working tables of one encode or decode.
-template <class Kind>
+// The working tables of one encode or decode, all zero unless `zeroed` is false (the caller
+// then writes every byte before it reads it).
+template <class Kind, bool zeroed = true>
 std::unique_ptr<Kind> AllocateTables()
 {
     try {
-        return std::make_unique<Kind>();   // value-initialised: all zero
+        if constexpr (zeroed)
+            return std::make_unique<Kind>();
+        else
+            return std::make_unique_for_overwrite<Kind>();
     } catch (const std::bad_alloc&) {
         throw ElzhException(LzhNoMemoryText);
     }
@@ -534,11 +559,13 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
     maxCodeBits_ = 0;
     if (outputCount <= 0) return 0;
     const auto t = AllocateTables<Tables>();
-    const auto w = AllocateTables<TExpansionWindow>();
+    // Of the window only the first N bytes are read before they are written: filled below.
+    const auto w = AllocateTables<TExpansionWindow, false>();
     t->StartHuff();
     // The ring starts with blanks at 0..N-F-1 and r = N - F: the window before the first output
     // byte is ring[N-F..N-1] (zeros) and then ring[0..N-F-1].
     uint8_t* const window = w->bytes;
+    std::memset(window, 0, F);
     std::memset(window + F, ' ', N - F);
     uint8_t* const roundStart = window + N;
     uint8_t* const roundEnd = roundStart + kRound;
