@@ -641,17 +641,18 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
         refill();
         // A symbol: from the root down to a leaf, a branch per bit. The tree's frequencies are
         // capped, which keeps its depth far below the 57 bits held.
-        int c = son[R];
+        // Unsigned indices: a node's index goes to the next load without being widened.
+        unsigned node = son[R];
         int depth = 0;
-        for (; c < T && depth < kMaxDepth; ++depth) {
-            const int node = c + static_cast<int>(bits >> 63);
+        for (; node < unsigned(T) && depth < kMaxDepth; ++depth) {
+            node += static_cast<unsigned>(bits >> 63);
             path[depth] = static_cast<uint16_t>(node);
-            c = son[node];
+            node = son[node];
             bits <<= 1;
         }
         held -= depth;
         if (depth > maxDepth) maxDepth = depth;
-        c -= T;
+        const int c = static_cast<int>(node) - T;
         t->UpdateAlong(c, path, depth);
         if (held < padding) {
             exhausted = true;
