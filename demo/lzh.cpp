@@ -69,7 +69,7 @@ constexpr int MAX_CHAIN = 128;           // strings tried per match search, at m
 // The tree every stream starts from: each symbol has frequency 1, and the nodes above pair
 // them off in order. Built once, copied at the start of every run.
 struct TInitialTree {
-    uint16_t freq[T + 1 + 7]{};
+    uint16_t freq[T + 1 + 15]{};
     uint16_t prnt[T + N_CHAR]{};
     uint16_t son[T]{};
 
@@ -99,8 +99,8 @@ struct TLzhCodec::Tables {
     uint8_t ring[N + F - 1];
     // Adaptive Huffman tree. freq[T] is a sentinel above every real frequency; prnt[T + c]
     // is the node of symbol c; a son value of T or more is a leaf (symbol = value - T).
-    // Seven entries past the sentinel let the swap's scan look at eight frequencies at a time.
-    uint16_t freq[T + 1 + 7];
+    // Fifteen entries past the sentinel let the swap's scan look at sixteen frequencies at a time.
+    uint16_t freq[T + 1 + 15];
     uint16_t prnt[T + N_CHAR];
     uint16_t son[T];
 
@@ -181,18 +181,20 @@ void TLzhCodec::Tables::Rebuild()
 
 // The frequencies from node `from` up are sorted, and the sentinel at T is above them all: the
 // last node from `from` on whose frequency is below f (freq[from] is). Long runs of equal
-// frequencies are common (every symbol not yet used stays at 1), so eight are compared at a time.
+// frequencies are common (every symbol not yet used stays at 1), so sixteen are compared at a time.
 int TLzhCodec::Tables::LastBelow(int from, unsigned f) const
 {
     int m = from + 1;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi16(static_cast<short>(f));
-    for (;; m += 8) {
-        const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&freq[m]));
+    for (;; m += 16) {
         // Unsigned saturating difference: zero where the frequency is f or more.
-        const __m128i reached = _mm_cmpeq_epi16(_mm_subs_epu16(wanted, have), _mm_setzero_si128());
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(reached));
-        if (mask != 0) return m + std::countr_zero(mask) / 2 - 1;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&freq[m]));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&freq[m + 8]));
+        const __m128i reachedLow = _mm_cmpeq_epi16(_mm_subs_epu16(wanted, low), _mm_setzero_si128());
+        const __m128i reachedHigh = _mm_cmpeq_epi16(_mm_subs_epu16(wanted, high), _mm_setzero_si128());
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(reachedLow, reachedHigh)));
+        if (mask != 0) return m + std::countr_zero(mask) - 1;
     }
 #else
     while (f > freq[m]) ++m;
