@@ -1,6 +1,7 @@
 // Any bytes compressed by the LZH encoder and expanded again come back unchanged, with the input
 // count the encoder reported and no bits missing: the decoder is the check on the encoder's
-// match search, and a difference stops the run.
+// match search, and a difference stops the run. The same bytes, taken as a compressed stream,
+// then expand without harm: no more than asked for, and fewer when the bits run out.
 #include "demo/lzh.h"
 
 #include <cstdlib>
@@ -41,5 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         });
     if (codec.InputExhausted() || expanded.size() != size || (size > 0 && std::memcmp(expanded.data(), data, size) != 0))
         std::abort();
+
+    // Every bit sends at most one of the longest matches, and the sink sees only blocks.
+    const int64_t asked = (static_cast<int64_t>(size) + 1) * 8 * 60;
+    int64_t received = 0;
+    pos = 0;
+    const int64_t written = codec.Decode(
+        asked, [&](const void*, uint16_t n, uint16_t& actual) { received += actual = n; },
+        [&](void* b, uint16_t n, uint16_t& actual) {
+            actual = static_cast<uint16_t>(size - pos < n ? size - pos : n);
+            if (actual > 0) std::memcpy(b, data + pos, actual);
+            pos += actual;
+        });
+    if (written != received || written > asked || (written < asked && !codec.InputExhausted())) std::abort();
     return 0;
 }

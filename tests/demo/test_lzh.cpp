@@ -307,6 +307,29 @@ TEST(Lzh, GoldenStreamsPinBitOrderAndFlushing)
     }
 }
 
+// Before the first byte the window holds 60 zeros and then 4036 blanks, and a stream may copy
+// from any of them (our encoder reaches only the blanks). Each stream below is one match of 3
+// (symbol 256, code 10001100 in the starting tree, as above) at a position value past 4,031,
+// whose upper 6 bits are 63 (code 11111111), then its low 6 bits and zero padding.
+TEST(Lzh, MatchesReachTheZerosBeforeTheBlanks)
+{
+    struct Case {
+        int position;
+        Bytes stream;
+        Bytes expanded;
+    } cases[] = {
+        {4095, {0x8C, 0xFF, 0xFC}, {0, 0, 0}},          // the farthest back: the first zero
+        {4036, {0x8C, 0xFF, 0x10}, {0, ' ', ' '}},      // the last zero and the first blanks
+        {4035, {0x8C, 0xFF, 0x0C}, {' ', ' ', ' '}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        const Expanded e = Expand(c.stream, 3);
+        EXPECT_EQ(e.data, c.expanded);
+        EXPECT_FALSE(e.exhausted);
+    }
+}
+
 // A stream written by the encoder of December 2026 (the one that searched ordered trees), kept
 // in data/: 80,000 letters of 64 kinds drawn with a skew by the rule below, coded in 58,630
 // bytes. It sends 69,821 symbols, so the root's frequency reaches the rebuild point three
