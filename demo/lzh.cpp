@@ -103,10 +103,15 @@ struct TLzhCodec::Tables {
     uint16_t freq[T + 1 + 15];
     uint16_t prnt[T + N_CHAR];
     uint16_t son[T];
+    // Kept by the decoder only: for an inner node n, grandson[2n + b] is son[son[n] + b], so
+    // that its walk takes two steps per load (entries of leaf nodes mean nothing).
+    uint16_t grandson[2 * T];
 
     void StartHuff();
+    void SetGrandsons();
     void Rebuild();
     void Update(int c);
+    template <bool grandsons>
     void Climb(int k);
     void UpdateAlong(int c, const uint16_t* path, int depth);
     int LastBelow(int from, unsigned f) const;
@@ -202,13 +207,26 @@ int TLzhCodec::Tables::LastBelow(int from, unsigned f) const
 #endif
 }
 
+void TLzhCodec::Tables::SetGrandsons()
+{
+    for (int n = 0; n < T; ++n) {
+        const int s = son[n];
+        if (s < T) {
+            grandson[2 * n] = son[s];
+            grandson[2 * n + 1] = son[s + 1];
+        }
+    }
+}
+
 void TLzhCodec::Tables::Update(int c)
 {
     if (freq[R] == MAX_FREQ) Rebuild();
-    Climb(prnt[c + T]);
+    Climb<false>(prnt[c + T]);
 }
 
 // Raises the frequencies from node k up to the root, moving a node past those it now outweighs.
+// With grandsons, the decoder's grandson entries follow the moves.
+template <bool grandsons>
 void TLzhCodec::Tables::Climb(int k)
 {
     do {
@@ -228,6 +246,16 @@ void TLzhCodec::Tables::Climb(int k)
             prnt[j] = static_cast<uint16_t>(k);
             prnt[j + (j < T)] = static_cast<uint16_t>(k);
             son[k] = static_cast<uint16_t>(j);
+            if constexpr (grandsons) {
+                // A node's own entries move with its sons; its parent's entry for it is its son.
+                uint32_t atK, atL;
+                std::memcpy(&atK, &grandson[2 * k], 4);
+                std::memcpy(&atL, &grandson[2 * l], 4);
+                std::memcpy(&grandson[2 * k], &atL, 4);
+                std::memcpy(&grandson[2 * l], &atK, 4);
+                grandson[2 * prnt[k] + (k & 1)] = static_cast<uint16_t>(j);
+                grandson[2 * prnt[l] + (l & 1)] = static_cast<uint16_t>(i);
+            }
             k = l;
         }
         k = prnt[k];
@@ -240,13 +268,15 @@ void TLzhCodec::Tables::Climb(int k)
 void TLzhCodec::Tables::UpdateAlong(int c, const uint16_t* path, int depth)
 {
     if (freq[R] == MAX_FREQ) {
-        Update(c);
+        Rebuild();
+        SetGrandsons();
+        Climb<true>(prnt[c + T]);
         return;
     }
     for (int i = depth - 1; i >= 0; --i) {
         const int k = path[i];
         if (freq[k] == freq[k + 1]) {   // raised, it would outweigh its right neighbour
-            Climb(k);
+            Climb<true>(k);
             return;
         }
         ++freq[k];
@@ -564,6 +594,7 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
     // Of the window only the first N bytes are read before they are written: filled below.
     const auto w = AllocateTables<TExpansionWindow, false>();
     t->StartHuff();
+    t->SetGrandsons();
     // The ring starts with blanks at 0..N-F-1 and r = N - F: the window before the first output
     // byte is ring[N-F..N-1] (zeros) and then ring[0..N-F-1].
     uint8_t* const window = w->bytes;
@@ -627,9 +658,10 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
     };
 
     const uint16_t* const son = t->son;
+    const uint16_t* const grandson = t->grandson;
     // A Huffman tree of weights below 2^16 is less than 25 levels deep.
     constexpr int kMaxDepth = 48;
-    uint16_t path[kMaxDepth];
+    uint16_t path[kMaxDepth + 1];
     int maxDepth = 0;
     bool exhausted = false;
     for (;;) {
@@ -643,15 +675,27 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
         refill();
         // A symbol: from the root down to a leaf, a branch per bit. The tree's frequencies are
         // capped, which keeps its depth far below the 57 bits held.
-        // Unsigned indices: a node's index goes to the next load without being widened.
+        // Two levels per step: the grandson table gives the sons two levels down in one load,
+        // while the son between (for the path, and to see a leaf one level down) is fetched
+        // beside it. Unsigned indices go to the next load without being widened.
         unsigned node = son[R];
         int depth = 0;
-        for (; node < unsigned(T) && depth < kMaxDepth; ++depth) {
-            node += static_cast<unsigned>(bits >> 63);
-            path[depth] = static_cast<uint16_t>(node);
-            node = son[node];
-            bits <<= 1;
-        }
+        do {
+            const unsigned child = node + static_cast<unsigned>(bits >> 63);
+            const unsigned second = static_cast<unsigned>(bits >> 62) & 1;
+            const unsigned below = son[child];
+            path[depth] = static_cast<uint16_t>(child);
+            if (below >= unsigned(T)) {
+                node = below;
+                depth += 1;
+                bits <<= 1;
+                break;
+            }
+            node = grandson[2 * child + second];
+            path[depth + 1] = static_cast<uint16_t>(below + second);
+            depth += 2;
+            bits <<= 2;
+        } while (node < unsigned(T) && depth < kMaxDepth);
         held -= depth;
         if (depth > maxDepth) maxDepth = depth;
         const int c = static_cast<int>(node) - T;
