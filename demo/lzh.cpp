@@ -112,9 +112,9 @@ struct TLzhCodec::Tables {
     void Rebuild();
     void Update(int c);
     template <bool grandsons>
-    void Climb(int k);
+    void Climb(unsigned k);
     void UpdateAlong(int c, const uint16_t* path, int depth);
-    int LastBelow(int from, unsigned f) const;
+    unsigned LastBelow(unsigned from, unsigned f) const;
 };
 
 namespace {
@@ -187,9 +187,9 @@ void TLzhCodec::Tables::Rebuild()
 // The frequencies from node `from` up are sorted, and the sentinel at T is above them all: the
 // last node from `from` on whose frequency is below f (freq[from] is). Long runs of equal
 // frequencies are common (every symbol not yet used stays at 1), so sixteen are compared at a time.
-int TLzhCodec::Tables::LastBelow(int from, unsigned f) const
+unsigned TLzhCodec::Tables::LastBelow(unsigned from, unsigned f) const
 {
-    int m = from + 1;
+    unsigned m = from + 1;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi16(static_cast<short>(f));
     for (;; m += 16) {
@@ -199,7 +199,7 @@ int TLzhCodec::Tables::LastBelow(int from, unsigned f) const
         const __m128i reachedLow = _mm_cmpeq_epi16(_mm_subs_epu16(wanted, low), _mm_setzero_si128());
         const __m128i reachedHigh = _mm_cmpeq_epi16(_mm_subs_epu16(wanted, high), _mm_setzero_si128());
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(reachedLow, reachedHigh)));
-        if (mask != 0) return m + std::countr_zero(mask) - 1;
+        if (mask != 0) return m + static_cast<unsigned>(std::countr_zero(mask)) - 1;
     }
 #else
     while (f > freq[m]) ++m;
@@ -226,25 +226,26 @@ void TLzhCodec::Tables::Update(int c)
 
 // Raises the frequencies from node k up to the root, moving a node past those it now outweighs.
 // With grandsons, the decoder's grandson entries follow the moves.
+// Node indices are unsigned: each one fetched goes to the next load without being widened.
 template <bool grandsons>
-void TLzhCodec::Tables::Climb(int k)
+void TLzhCodec::Tables::Climb(unsigned k)
 {
     do {
         const unsigned f = ++freq[k];
         if (f > freq[k + 1]) {
-            const int l = LastBelow(k + 1, f);
+            const unsigned l = LastBelow(k + 1, f);
             freq[k] = freq[l];
             freq[l] = static_cast<uint16_t>(f);
 
             // A node's sons are i and i + 1; a leaf has one parent entry, which is then written
             // twice rather than behind a branch the tree's shape makes unpredictable.
-            const int i = son[k];
+            const unsigned i = son[k];
             prnt[i] = static_cast<uint16_t>(l);
-            prnt[i + (i < T)] = static_cast<uint16_t>(l);
-            const int j = son[l];
+            prnt[i + (i < unsigned(T))] = static_cast<uint16_t>(l);
+            const unsigned j = son[l];
             son[l] = static_cast<uint16_t>(i);
             prnt[j] = static_cast<uint16_t>(k);
-            prnt[j + (j < T)] = static_cast<uint16_t>(k);
+            prnt[j + (j < unsigned(T))] = static_cast<uint16_t>(k);
             son[k] = static_cast<uint16_t>(j);
             if constexpr (grandsons) {
                 // A node's own entries move with its sons; its parent's entry for it is its son.
@@ -276,7 +277,7 @@ void TLzhCodec::Tables::UpdateAlong(int c, const uint16_t* path, int depth)
     for (int i = depth - 1; i >= 0; --i) {
         const int k = path[i];
         if (freq[k] == freq[k + 1]) {   // raised, it would outweigh its right neighbour
-            Climb<true>(k);
+            Climb<true>(static_cast<unsigned>(k));
             return;
         }
         ++freq[k];
