@@ -14,7 +14,7 @@ float Number(const std::string& row, int k) { return static_cast<float>(StrToFlo
 // The row text of index (from 0) of a catalog, if the catalog has it.
 std::optional<std::string> RowText(int32_t base, int index)
 {
-    if (base == 0 || index < 0 || base + 1 + index > LastRecordId(base)) return std::nullopt;
+    if (base == 0 || index < 0 || int64_t(base) + 1 + index > LastRecordId(base)) return std::nullopt;
     return LoadStr(base + 1 + index);
 }
 
@@ -41,13 +41,19 @@ TAzimuthRow ReadAzimuthRow(const std::string& row)
     return pattern;
 }
 
-TElevationRow ReadElevationRow(const std::string& row)
+TElevationRow ReadElevationNames(const std::string& row)
 {
     TElevationRow pattern;
     pattern.Name = Text(row, 0);
     pattern.HPartName = Text(row, 1);
-    pattern.HGain = Number(row, 2);
     pattern.VPartName = Text(row, 3);
+    return pattern;
+}
+
+TElevationRow ReadElevationRow(const std::string& row)
+{
+    TElevationRow pattern = ReadElevationNames(row);
+    pattern.HGain = Number(row, 2);
     pattern.VGain = Number(row, 4);
     pattern.Code = Text(row, 5);
     pattern.BeamWidthText = Text(row, 6);
@@ -97,6 +103,12 @@ std::optional<TElevationRow> ElevationCatalogRow(int32_t base, int index)
     const std::optional<std::string> row = RowText(base, index);
     if (!row) return std::nullopt;
     return ReadElevationRow(*row);
+}
+
+TElevationRow ElevationCatalogNames(int32_t base, int index)
+{
+    const std::optional<std::string> row = RowText(base, index);
+    return row ? ReadElevationNames(*row) : TElevationRow{};
 }
 
 TStringList CatalogNames(int32_t base)

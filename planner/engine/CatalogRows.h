@@ -57,6 +57,9 @@ std::vector<TAzimuthRow> AzimuthCatalog(int32_t base);
 // Row index (from 0) of the azimuth or elevation catalog with base id base, if it has it.
 std::optional<TAzimuthRow> AzimuthCatalogRow(int32_t base, int index);
 std::optional<TElevationRow> ElevationCatalogRow(int32_t base, int index);
+// The names alone (the row's name and its part names; its figures stay 0) of an elevation row:
+// a row whose figures are missing still names its parts, a row the catalog lacks names none.
+TElevationRow ElevationCatalogNames(int32_t base, int index);
 
 // The names (field 0) of every row of a catalog, as a page lists them; none for base 0.
 TStringList CatalogNames(int32_t base);
@@ -65,3 +68,4 @@ TStringList CatalogNames(int32_t base);
 TChannelRow ReadChannelRow(const std::string& row, int32_t number);
 TAzimuthRow ReadAzimuthRow(const std::string& row);
 TElevationRow ReadElevationRow(const std::string& row);
+TElevationRow ReadElevationNames(const std::string& row);

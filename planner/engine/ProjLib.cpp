@@ -1,4 +1,5 @@
 #include "ProjLib.h"
+#include "CatalogRows.h"
 
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
@@ -195,14 +196,14 @@ void BuildAntennaPartNumber()
 
 void SetElevationPatternFromCatalog(int32_t base, int32_t index, bool horizontalOnly, float tilt)
 {
-    const std::string row = LoadStr(int32_t(int64_t(base) + index + 1));
+    const TElevationRow row = ElevationCatalogNames(base, index);
     TAntObj& ant = Ant();
-    std::string horizontal = GetDelimitedField(1, row, '|');
+    std::string horizontal = row.HPartName;
     if (horizontalOnly) {
         if (Sys().Family == 0) horizontal = ApplyPowerClassLetter(horizontal, Sys().PowerClass);
         ant.HElName = ReplaceToken(horizontal, "#", QuarterDegrees(tilt));
         return;
     }
     ant.HElName = ReplaceToken(horizontal, "#", QuarterDegrees(tilt));
-    ant.VElName = ReplaceToken(GetDelimitedField(3, row, '|'), "#", FloatToStr(4.0L * static_cast<Ext>(tilt)));
+    ant.VElName = ReplaceToken(row.VPartName, "#", FloatToStr(4.0L * static_cast<Ext>(tilt)));
 }
