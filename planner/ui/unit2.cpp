@@ -191,47 +191,35 @@ void Tfrm2::ShowGain(float ratio, float db)
     Edit2->SetText(Gain3(db));
 }
 
-void Tfrm2::HPolAzClick(QObject*)
-{
-    if (HPolAz->ItemIndex() < 0) HPolAz->SetItemIndex(0);
-    const int index = HPolAz->ItemIndex();
-    const std::optional<TAzimuthRow> row = AzimuthCatalogRow(hCatalog_, index);
-    if (!row) return;
-    TAntObj& ant = Ant();
-    ant.HAzIndex = index;
-    SelectAzimuthPattern(row->Code);
-    AzimuthRotation = ant.HRotation;
-    DrawScreenPlot(Image1);
-    DrawPdfPlot();
-    ant.HAzName = ToStd(HPolAz->item(index)->text());
-    ant.HAzSuffix = row->Suffix;
-    ant.SetHAzimuthGain(static_cast<float>(row->Gain));
-    ant.HAzDegrees = row->Degrees;
-    ShowGain(ant.HAzGain, ant.HAzGainDb);
-    PopulateVPolList(true);
-    StoreAzimuthPatternType();
-}
+void Tfrm2::HPolAzClick(QObject*) { ChooseAzimuthPattern(true); }
 
-void Tfrm2::VPolAzClick(QObject*)
+void Tfrm2::VPolAzClick(QObject*) { ChooseAzimuthPattern(false); }
+
+void Tfrm2::ChooseAzimuthPattern(bool horizontal)
 {
-    if (VPolAz->ItemIndex() < 0) VPolAz->SetItemIndex(0);
-    const int index = VPolAz->ItemIndex();
+    TListBox* list = horizontal ? HPolAz : VPolAz;
+    if (list->ItemIndex() < 0) list->SetItemIndex(0);
+    const int index = list->ItemIndex();
+    std::optional<TAzimuthRow> row;
+    if (horizontal) row = AzimuthCatalogRow(hCatalog_, index);
     // A Zek antenna offers one vertical row, the one its horizontal pattern calls for.
-    const std::optional<TAzimuthRow> row =
-        Sys().Family == 0 ? (index == 0 ? AzimuthCatalogRow(kZekVerticalCatalog, zekVerticalIndex_) : std::nullopt)
-                          : AzimuthCatalogRow(vCatalog_, index);
+    else if (Sys().Family == 0) row = index == 0 ? AzimuthCatalogRow(kZekVerticalCatalog, zekVerticalIndex_) : std::nullopt;
+    else row = AzimuthCatalogRow(vCatalog_, index);
     if (!row) return;
     TAntObj& ant = Ant();
-    ant.VAzIndex = index;
+    (horizontal ? ant.HAzIndex : ant.VAzIndex) = index;
     SelectAzimuthPattern(row->Code);
-    AzimuthRotation = ant.VRotation;
-    DrawScreenPlot(Image2);
+    AzimuthRotation = horizontal ? ant.HRotation : ant.VRotation;
+    DrawScreenPlot(horizontal ? Image1 : Image2);
     DrawPdfPlot();
-    ant.VAzName = ToStd(VPolAz->item(index)->text());
-    ant.VAzSuffix = row->Suffix;
-    ant.SetVAzimuthGain(static_cast<float>(row->Gain));
-    ant.VAzDegrees = row->Degrees;
-    ShowGain(ant.VAzGain, ant.VAzGainDb);
+    (horizontal ? ant.HAzName : ant.VAzName) = ToStd(list->item(index)->text());
+    (horizontal ? ant.HAzSuffix : ant.VAzSuffix) = row->Suffix;
+    (ant.*(horizontal ? &TAntObj::SetHAzimuthGain : &TAntObj::SetVAzimuthGain))(static_cast<float>(row->Gain));
+    (horizontal ? ant.HAzDegrees : ant.VAzDegrees) = row->Degrees;
+    if (horizontal) ShowGain(ant.HAzGain, ant.HAzGainDb);
+    else ShowGain(ant.VAzGain, ant.VAzGainDb);
+    // A new horizontal pattern changes the vertical ones on offer.
+    if (horizontal) PopulateVPolList(true);
     StoreAzimuthPatternType();
 }
 

@@ -39,6 +39,9 @@ public:
 
 private:
     void ChooseCatalogs();
+    // What a click on either pattern list does, for the horizontal or the vertical list: the
+    // row chosen becomes the antenna's pattern of that polarization and is drawn.
+    void ChooseAzimuthPattern(bool horizontal);
     void ShowPage(const char* caption);
     void DrawScreenPlot(TImage* image);
     void DrawPdfPlot();
