@@ -168,6 +168,8 @@ TEST_F(Pages, EveryFamilyThroughPagesTwoAndThree)
                 const int32_t vrow = c.family == 0 ? 4001 : c.vCatalog + 1;
                 EXPECT_EQ(ant.VAzName, FieldOf(vrow, 0));
                 EXPECT_FLOAT_EQ(ant.VAzGain, NumberOf(vrow, 1));
+                EXPECT_EQ(ant.VAzSuffix, FieldOf(vrow, 4));
+                EXPECT_EQ(ant.VAzDegrees, StrToInt(FieldOf(vrow, 3)));
                 EXPECT_EQ(SelectedAzimuthId, FindPatternRecord(FieldOf(vrow, 2), false));
                 const QImage v = Grab(p2.Image2);
                 for (int k : {0, 120, 240}) EXPECT_EQ(At(v, PolarPoint(p2.Image2, k, 0)), clRed) << "azimuth " << k;
