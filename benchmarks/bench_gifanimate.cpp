@@ -8,6 +8,7 @@
 // Run: build/bench/benchmarks/bench_gifanimate [--seconds=N] (default 10). Prints the ratio.
 #include "gif/picture/GIFImg.h"
 #include "gif/picture/GIFPainter.h"
+#include "gif/picture/GIFRenderPool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Animated painting of GIF pictures: the painter that plays a picture's frames with their
-// delays, disposal methods and loop count, and the pool of render threads that has the next
-// frame's bitmap ready in time.
+// delays, disposal methods and loop count. The pool of render threads that has the next
+// frame's bitmap ready in time is in GIFRenderPool.h.
 //
 // A painter runs on its own thread (doAsync) or inside the caller's Draw. A threaded painter
 // only times, waits and decides: every touch of the picture, of a canvas and every paint
@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 
@@ -113,37 +112,6 @@ private:
     bool ended_ = false;
 
     friend class TGIFImage;
-};
-
-// The render pool: up to GIFMaxRenderThreads workers serving painters' requests in turn. An
-// idle worker waits on the queue and ends after GIFRenderIdle ms without a request.
-class TRenderer {
-public:
-    // The program's pool, made on first use and owned by the library: ended by Free or, at the
-    // latest, when the program ends.
-    static TRenderer& Instance();
-    // Ends the pool (its workers end, queued requests are answered); the next request makes a
-    // new one.
-    static void Free();
-    ~TRenderer();
-
-    // Queues the painter and waits on its wake-up for GIFRenderWait ms. False on timeout:
-    // the request is withdrawn.
-    bool Render(TGIFPainter& painter);
-    int WorkerCount();
-    int QueueCount();
-
-private:
-    class TRenderThread;
-    TRenderer();
-    std::mutex m_;  // the queue, the workers and what they serve
-    std::condition_variable work_;  // idle workers wait on it for a request
-    std::condition_variable changed_;  // a request served, a worker ended
-    std::list<TGIFPainter*> queue_;
-    std::list<TRenderThread*> workers_;  // the running ones, an idle one first
-    std::list<std::unique_ptr<TRenderThread>> owned_;  // every worker not yet joined
-    std::list<TGIFPainter*> served_;  // painters a worker is rendering for now
-    bool closing_ = false;
 };
 
 } // namespace GIFImg

@@ -2,6 +2,7 @@
 // (loops, disposals, paint events, pausing), Draw with its cached bitmap and direct drawing,
 // stopping on Clear, Assign and destruction, and the render pool's wait.
 #include "gif/picture/GIFPainter.h"
+#include "gif/picture/GIFRenderPool.h"
 #include "gif/GifBuilder.h"
 #include "platform/runtime/SysUtils.h"
 #include "support/WaitFor.h"
