@@ -524,6 +524,12 @@ private:
         }
     }
 
+    // A record that is skipped as damaged: the page's first such reason is kept.
+    void Skipped(std::string why)
+    {
+        if (doc_.PlayFault.empty()) doc_.PlayFault = std::move(why);
+    }
+
     int sx(int v) const { return MulDiv(v, X_, ppiX_); }
     int sy(int v) const { return MulDiv(v, Y_, ppiY_); }
     TRpxRect Scale(const TRpxRect& r) const
@@ -653,8 +659,9 @@ private:
         }
         s_.ReadI16();   // the picture's kind: the bytes say what it is
         const auto blob = doc_.ReadRecordBlob();
-        const auto picture = GraphicFromBytes(blob);
-        if (!picture) return;
+        std::string why;
+        const auto picture = GraphicFromBytes(blob, &why);
+        if (!picture) return Skipped("Picture not drawn: " + why);
         if (code == rcDrawGraphic) {
             const int l = sx(r.Left), t = sy(r.Top);
             r = {l, t, l + sx(picture->Width()), t + sy(picture->Height())};
@@ -689,7 +696,8 @@ private:
             r = ReadScaledRect();
         }
         TRpxBitmap bmp;
-        bmp.LoadFromBytes(doc_.ReadRecordBlob());
+        std::string why;
+        if (!bmp.LoadFromBytes(doc_.ReadRecordBlob(), &why)) return Skipped("Bitmap not drawn: " + why);
         bmp.DesignResolution = doc_.PixelsPerInchX;
         // Drawn at the zoomed target resolution, so that a bitmap with its own
         // resolution scales with the page.
@@ -794,6 +802,7 @@ private:
 
 void TRpxRpxFile::PlayPage(TRpxDevice& dc, int n)
 {
+    PlayFault.clear();
     if (PageCount() == 0 || (Recording && (PageCount() < 2 || n < 1 || n > PageCount() - 1))) return;
     n = ClampPage(*this, n);
     int x = dc.LogPixelsX(), y = dc.LogPixelsY();
@@ -804,8 +813,9 @@ void TRpxRpxFile::PlayPage(TRpxDevice& dc, int n)
     try {
         Stream->SetPosition(Pages.Get(n - 1));
         TRpxPagePlayer(*this, dc, x, y).Play();
-    } catch (const EReadError&) {
+    } catch (const EReadError& e) {
         // A damaged page ends where its records stop making sense.
+        if (PlayFault.empty()) PlayFault = e.Message();
     }
     dc.SelectStockObjects();
     Stream->SetPosition(saved);

@@ -158,6 +158,10 @@ public:
     std::string Title;               // UTF-8
     TMemoryStream ExtraData;
     bool SaveOnEnd = false;
+    // Playing draws what it can: a record that cannot be drawn (a damaged picture) is skipped
+    // and a damaged page ends where its records stop making sense. Why the last page played
+    // left something out, its first such reason; empty when it drew every record.
+    std::string PlayFault;
     std::unique_ptr<TRpxPrinterSetup> InitialSetup;
     int16_t PixelsPerInchX = 96, PixelsPerInchY = 96;
     std::array<uint8_t, kLegacySetupSize> LegacySetup{};

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 // Pixels (width x height) a decoded picture may have at most.
@@ -20,9 +21,10 @@ constexpr int64_t kRpxMaxPicturePixels = 64LL * 1024 * 1024;
 class TRpxBitmap {
 public:
     // Reads the file from the stream's position to its end; anything but a sound BMP leaves
-    // the bitmap empty.
+    // the bitmap empty. LoadFromBytes answers false for that, with why (when given) saying
+    // what was wrong ("compression 5 is not supported at 8 bits a pixel").
     void LoadFromStream(TStream& stream);
-    void LoadFromBytes(std::span<const uint8_t> file);
+    bool LoadFromBytes(std::span<const uint8_t> file, std::string* why = nullptr);
     void Clear();
     bool Empty() const { return image_.Empty(); }
 
@@ -58,8 +60,12 @@ struct TRpxPicture {
 };
 
 // Skips the 8-byte wrapper when present, then tries a bitmap, a metafile, an icon and a
-// JPEG image in that order; none when all fail.
+// JPEG image in that order; none when all fail, with why (when given) saying what was wrong
+// with the kind the bytes claimed to be ("not a bitmap, metafile, icon or JPEG image" when
+// they claimed none).
 std::unique_ptr<TRpxPicture> GraphicFromStream(TStream& stream);
-std::unique_ptr<TRpxPicture> GraphicFromBytes(std::span<const uint8_t> bytes);
+std::unique_ptr<TRpxPicture> GraphicFromBytes(std::span<const uint8_t> bytes, std::string* why = nullptr);
 
-bool DecodeJpeg(std::span<const uint8_t> bytes, TRpxImage& image);
+// False when the bytes are not a JPEG image the decoder reads through, with why (when given)
+// in the decoder's own words.
+bool DecodeJpeg(std::span<const uint8_t> bytes, TRpxImage& image, std::string* why = nullptr);

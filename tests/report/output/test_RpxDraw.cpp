@@ -371,6 +371,45 @@ TEST(RpxBitmap, DamagedFilesDecodeToNothing)
     }
 }
 
+// Each kind of damage gives its own reason, for a caller that wants to say why a picture was
+// left out.
+TEST(RpxPicture, EachDamageIsToldWithItsOwnReason)
+{
+    const auto good = Small8();
+    auto patched = [&](size_t at, std::vector<uint8_t> v) {
+        auto b = good;
+        std::copy(v.begin(), v.end(), b.begin() + std::ptrdiff_t(at));
+        return b;
+    };
+    // Start of image, then a marker no JPEG file uses.
+    const std::vector<uint8_t> badMarker{0xFF, 0xD8, 0xFF, 0x02, 0x00, 0x04, 0x00, 0x00};
+    struct Case {
+        std::string what;
+        std::vector<uint8_t> bytes;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"header of no version", patched(14, {99, 0, 0, 0}), "a header of 99 bytes, which no version has"},
+        {"header a report does not draw", patched(14, {52, 0, 0, 0}), "a bitmap header of 52 bytes is not supported"},
+        {"unknown compression", patched(30, {5, 0, 0, 0}), "compression 5 is not supported at 8 bits a pixel"},
+        // The rows (2 x 4 bytes) follow the header (40) and the colour table (16).
+        {"bits cut short", std::vector<uint8_t>(good.begin(), good.end() - 2),
+         "Stream read error: 8 bytes wanted at offset 56 of 62"},
+        {"not BM", patched(0, {'B', 'N'}), "not a bitmap, metafile, icon or JPEG image"},
+        {"bad JPEG marker", badMarker, "JPEG image: Unsupported marker type 0x02"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(GraphicFromBytes(c.bytes, &why), nullptr) << c.what;
+        EXPECT_EQ(why, c.reason) << c.what;
+    }
+    std::string why;
+    TRpxBitmap b;
+    EXPECT_FALSE(b.LoadFromBytes(patched(0, {'B', 'N'}), &why));
+    EXPECT_EQ(why, "not a bitmap file (no \"BM\" at its start)");
+    EXPECT_TRUE(b.LoadFromBytes(good, &why));
+}
+
 TEST(RpxPicture, RecognisesEachKindAndRestoresThePosition)
 {
     // The wrapper in front of a bitmap.
@@ -465,6 +504,43 @@ TEST(RpxBitmap, ABitmapWithItsOwnResolutionScalesWithTheZoom)
         out.Document->ZoomX = out.Document->ZoomY = c.zoom;
         out.Document->PlayPage(dev, 1);
         EXPECT_EQ(dev.Calls, c.calls) << c.ppi << " " << c.zoom;
+    }
+}
+
+// A damaged picture in a recorded page is skipped as it always was; the player keeps why, and
+// draws the rest of the page.
+TEST(RpxPicture, APageWithADamagedPictureSaysWhyItLeftItOut)
+{
+    const auto good = Small8();
+    auto unknownCompression = good;
+    unknownCompression[30] = 5;
+    TRpxOutput out;
+    out.SetOutputMode(1);
+    out.BeginOutput();
+    out.Canvas().StretchGraphic({0, 0, 9, 9}, 1, unknownCompression);
+    TMemoryStream bmp;
+    bmp.WriteBuffer(good.data(), int64_t(good.size()));
+    out.Canvas().StretchBitmap({10, 10, 19, 19}, &bmp);
+    out.AdvancePage();
+    TMemoryStream cut;
+    cut.WriteBuffer(good.data(), int64_t(good.size() - 2));
+    out.Canvas().DrawBitmap(0, 0, &cut);
+    out.AdvancePage();
+    out.Canvas().StretchBitmap({10, 10, 19, 19}, &bmp);
+    out.EndOutput();
+
+    struct Case {
+        int page;
+        std::vector<std::string> calls;
+        std::string fault;
+    };
+    for (const Case& c : {Case{1, {"image 10,10,20,20 2x2"}, "Picture not drawn: compression 5 is not supported at 8 bits a pixel"},
+                          Case{2, {}, "Bitmap not drawn: Stream read error: 8 bytes wanted at offset 56 of 62"},
+                          Case{3, {"image 10,10,20,20 2x2"}, ""}}) {   // drawn whole: no fault left from before
+        TRpxRecordingDevice dev;
+        out.Document->PlayPage(dev, c.page);
+        EXPECT_EQ(dev.Calls, c.calls) << c.page;
+        EXPECT_EQ(out.Document->PlayFault, c.fault) << c.page;
     }
 }
 
