@@ -19,7 +19,7 @@ constexpr const char* SaveErrorText = "Unable to save macro.";
 // The save error, with what the system said after it ("... No space left on device").
 ESaveError SaveFailed(const EStreamError& cause)
 {
-    return ESaveError(std::string(SaveErrorText) + " " + cause.Message());
+    return ESaveError(WithReason(SaveErrorText, cause.Message()));
 }
 
 // An LZH symbol costs at least one bit (a literal, one byte out) or ten bits (a match, at most

@@ -50,8 +50,9 @@ std::string EscapedSource(const std::string& name)
     return out;
 }
 
-// Replaces target with the finished PDF in one step, only once it is complete.
-bool Deliver(const std::string& pdf, const std::string& target)
+// Replaces target with the finished PDF in one step, only once it is complete; false, with
+// the system's reason in why, when it cannot.
+bool Deliver(const std::string& pdf, const std::string& target, std::string& why)
 {
     try {
         TMemoryStream in;
@@ -59,7 +60,8 @@ bool Deliver(const std::string& pdf, const std::string& target)
         if (in.Size() == 0) return false;
         SaveFileAtomically(target, in.Memory(), in.Size());
         return true;
-    } catch (const EStreamError&) {
+    } catch (const EStreamError& e) {
+        why = e.Message();
         return false;
     }
 }
@@ -145,23 +147,25 @@ bool WritePdfHtml(const std::string& folder, const std::string& base)
 bool MakePdfFile(TBitmap& page, const std::string& fileName, const TPdfConverter& converter,
                  const std::function<void(const std::string&)>& showError)
 {
-    auto fail = [&](const char* text) {
-        if (showError) showError(text);
+    // The export's message, with the system's reason after it when there is one.
+    auto fail = [&](const char* text, const std::string& why = {}) {
+        if (showError) showError(WithReason(text, why));
         return false;
     };
     const std::string base = kTemporaryBase;
     // The temporaries live only in this folder, which goes (with them) when the export ends.
     QTemporaryDir work(QDir(QDir::tempPath()).filePath("mastwise-pdf-XXXXXX"));
-    if (!work.isValid()) return fail(kPdfImageFailedText);
+    if (!work.isValid()) return fail(kPdfImageFailedText, work.errorString().toStdString());
     const std::filesystem::path folder = QFile::encodeName(work.path()).toStdString();
 
     bool imageWritten = false;
+    std::string why;
     try {
         imageWritten = GIFImage::SaveBitmapToGIFFile((folder / ImageName(base)).string(), page, false, false, clWhite);
-    } catch (const EFCreateError&) {
-        imageWritten = false;
+    } catch (const EStreamError& e) {
+        why = e.Message();
     }
-    if (!imageWritten) return fail(kPdfImageFailedText);
+    if (!imageWritten) return fail(kPdfImageFailedText, why);
 
     // Without its page the converter is still started, as it always was; whatever it makes
     // then stays in the private folder, since only a converter that finished with a PDF
@@ -176,6 +180,6 @@ bool MakePdfFile(TBitmap& page, const std::string& fileName, const TPdfConverter
     if (!r.Started || !r.Finished || r.ExitCode != 0 || !std::filesystem::is_regular_file(pdf, ec) ||
         std::filesystem::file_size(pdf, ec) == 0)
         return fail(kPdfFailedText);
-    if (!Deliver(pdf.string(), fileName)) return fail(kPdfFailedText);
+    if (!Deliver(pdf.string(), fileName, why)) return fail(kPdfFailedText, why);
     return true;
 }

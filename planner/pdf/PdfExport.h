@@ -52,7 +52,8 @@ std::string PdfHtmlText(const std::string& base);
 bool WritePdfHtml(const std::string& folder, const std::string& base);
 
 // Makes the PDF fileName from page (whose pixel format becomes 24 bits). Problems are reported
-// through showError with the export's messages; true when the PDF was written. When the image
+// through showError with the export's messages, the system's reason after them where it gave
+// one (a full disk, a folder that cannot be written); true when the PDF was written. When the image
 // or the HTML page cannot be written, the converter is not started.
 bool MakePdfFile(TBitmap& page, const std::string& fileName, const TPdfConverter& converter,
                  const std::function<void(const std::string&)>& showError);

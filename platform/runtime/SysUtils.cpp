@@ -9,6 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+std::string WithReason(std::string_view message, std::string_view reason)
+{
+    std::string text(message);
+    if (!reason.empty()) text.append(" ").append(reason);
+    return text;
+}
+
 void Abort() { throw EAbort(); }
 void AbstractError() { throw EAbstractError("Abstract Error"); }
 

@@ -61,6 +61,11 @@ public:
     using Exception::Exception;
 };
 
+// What the user is told of a failure: the message, then the system's reason after it ("Unable
+// to save macro. Cannot create file "x". No space left on device"); the message alone when
+// there is no reason.
+std::string WithReason(std::string_view message, std::string_view reason);
+
 // Raises EAbort.
 [[noreturn]] void Abort();
 // Raises EAbstractError with the runtime's text "Abstract Error".

@@ -619,6 +619,46 @@ TEST_F(PdfExportTest, HtmlPageThatCannotBeWrittenStillStartsTheConverterAndKeeps
     EXPECT_TRUE(Listing(temp.path()).empty()) << "temporaries left";
 }
 
+// The temporary folder's file system refuses the export's first steps: the user is told the
+// export's text with the system's reason after it, and no converter is started.
+TEST_F(PdfExportTest, TemporariesThatCannotBeMadeSayWhy)
+{
+    struct Case {
+        const char* what;
+        size_t inodes;        // the scratch file system's own folder included
+        std::string pattern;  // the whole message
+    };
+    const std::vector<Case> cases = {
+        {"no room for the private folder", 1, "Unable to create PDF file\\.\r\rUnable to create image file\\. .*No space left on device"},
+        {"no room for the image", 2,
+         "Unable to create PDF file\\.\r\rUnable to create image file\\. Cannot create file \".*/mastwise-pdf-[^/]+/~exhibit\\.gif\"\\. "
+         "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mwtest::ScratchMount temp(4 << 20, c.inodes);
+        if (!temp.Mounted()) GTEST_SKIP() << "needs root for a file system of its own";
+        const char* was = std::getenv("TMPDIR");
+        const std::string keep = was ? was : "";
+        setenv("TMPDIR", temp.path().c_str(), 1);
+        TRecordingRunner runner;
+        TPdfConverter converter = HtmlDocConverter("");
+        converter.Run = runner.Runner();
+        TBitmap image;
+        DrawPage(image, TPage::System);
+        std::vector<std::string> errors;
+        const bool made = MakePdfFile(image, (dir.path() / "report.pdf").string(), converter,
+                                      [&](const std::string& e) { errors.push_back(e); });
+        if (was) setenv("TMPDIR", keep.c_str(), 1);
+        else unsetenv("TMPDIR");
+        EXPECT_FALSE(made);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(std::regex_match(errors[0], std::regex(c.pattern))) << errors[0];
+        EXPECT_EQ(runner.calls, 0);
+        EXPECT_TRUE(Listing(dir.path()).empty());
+    }
+}
+
 TEST(ExhibitPictures, CompiledInWithTheirSizesAndFewColours)
 {
     struct Case {

@@ -12,6 +12,7 @@
 #include "planner/ui/unit3.h"
 
 #include "support/PopplerTools.h"
+#include "support/ScratchMount.h"
 #include "support/UserInput.h"
 
 #include <QVBoxLayout>
@@ -177,6 +178,50 @@ TEST_F(WizardPdf, FailingConverterShowsTheMessageAndKeepsTheUsersFile)
     EXPECT_EQ(ui.Shown().back().Type, TMsgDlgType::mtError);
     EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"report.pdf"});
     EXPECT_EQ(ReadFileText(chosen), "older work");
+}
+
+// A PDF the system refuses to keep: the user is told the export's text with the system's
+// reason after it, and nothing is left where the PDF was to go.
+TEST_F(WizardPdf, AnExportTheSystemRefusesSaysWhy)
+{
+    struct Case {
+        std::string what;
+        std::function<fs::path()> place;   // where the user saves; empty when the case cannot be set up here
+        std::string reason;                 // after the export's text; "%s" is the chosen name
+    };
+    const fs::path plain = dir.path() / "plain";
+    std::ofstream(plain) << "a file, not a folder";
+    mwtest::ScratchMount full(256 * 1024), readOnly(256 * 1024);
+    const std::vector<Case> cases = {
+        {"a folder that is a file", [&] { return plain / "x.pdf"; }, "Cannot create file \"%s\". Not a directory"},
+        {"a full disk",
+         [&] { return full.Mounted() && full.Fill() ? full.path() / "x.pdf" : fs::path(); },
+         "Cannot write file \"%s\". No space left on device"},
+        {"a read-only file system",
+         [&] { return readOnly.MakeReadOnly() ? readOnly.path() / "x.pdf" : fs::path(); },
+         "Cannot create file \"%s\". Read-only file system"},
+    };
+    bool unmet = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path chosen = c.place();
+        if (chosen.empty()) {
+            unmet = true;
+            continue;
+        }
+        auto w = Make(2);
+        PrintOption = poPdf;
+        std::string reason = c.reason;
+        reason.replace(reason.find("%s"), 2, chosen.string());
+        ui.ExpectSave(chosen.string());
+        ui.ExpectMessage(mrOk, "Unable to create PDF file. " + reason);
+        mwtest::Click(w->btnPrint);
+        EXPECT_EQ(ui.Shown().back().Text, "Unable to create PDF file. " + reason);
+        EXPECT_EQ(ui.Shown().back().Type, TMsgDlgType::mtError);
+        EXPECT_FALSE(fs::exists(chosen));
+        EXPECT_TRUE(ui.AllUsed());
+    }
+    if (unmet) GTEST_SKIP() << "the full and read-only disks need root for a file system of their own";
 }
 
 TEST_F(WizardPdf, SystemPageAsksForTheOutputThenExports)
