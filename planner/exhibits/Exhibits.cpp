@@ -574,6 +574,17 @@ std::array<TSiteField, 7> SystemSiteFields()
     }};
 }
 
+TPowerBoxFields SystemPowerBoxFields(const TPowerBalance& balance)
+{
+    const TSysObj& sys = Sys();
+    TPowerBoxFields f;
+    f.Kw = balance.TpoKw;
+    f.Dbk = ShownLevels(balance).Tpo;
+    f.Analog = sys.Standard == 0;
+    f.Standard = f.Analog ? "NTSC Peak + " + FloatToStr(sys.AuralPercent) + "% Aural" : std::string("DTV Average");
+    return f;
+}
+
 void PrintSystemExhibit(TCanvas& c)
 {
     TExhibitBusy busy;
@@ -594,24 +605,23 @@ void PrintSystemExhibit(TCanvas& c)
     // Transmitter power.
     // The figures as the system page shows them.
     const TPowerBalance b = SystemPowerBalance();
-    const double p = b.TpoKw;
+    const TPowerBoxFields power = SystemPowerBoxFields(b);
     SetFont(c, "ARIAL", UserPenWidth(20), {});
     Pen(c, UserPenWidth(5));
     UserRectangle(c, 50, 645, 253, 745);
     Pen(c, UserPenWidth(3));
     c.Brush.Color = clWhite;
     c.Brush.Style = bsSolid;
-    Text(c, 75, 625, 1, 0, " Transmitter Power ");
+    Text(c, 75, 625, 1, 0, power.Caption);
     c.Brush.Style = bsClear;
     Text(c, 125, 670, 1, 2, "kW:");
-    ValueBox(c, 130, 670, 2, p);
+    ValueBox(c, 130, 670, 2, power.Kw);
     SetFontSize(c, 10);
-    Text(c, 152, 695, 1, 1,
-         sys.Standard == 0 ? "NTSC Peak + " + FloatToStr(sys.AuralPercent) + "% Aural" : std::string("DTV Average"));
+    Text(c, 152, 695, 1, 1, power.Standard);
     SetFont(c, "ARIAL", UserPenWidth(20), {});
     Text(c, 125, 720, 1, 2, "dBk:");
+    ValueBox(c, 130, 720, 2, power.Dbk);
     const TShownLevels levels = ShownLevels(b);
-    ValueBox(c, 130, 720, 2, levels.Tpo);
 
     // Line and site.
     SetFontSize(c, 12);

@@ -6,11 +6,13 @@
 // A missing value (a field of 0, a power of 0) prints "---", never a made-up level.
 #pragma once
 
+#include "planner/engine/PowerBalance.h"
 #include "platform/graphics/Graphics.h"
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TPrinter;
@@ -69,6 +71,15 @@ struct TSiteField {
     std::string Value;
 };
 std::array<TSiteField, 7> SystemSiteFields();
+// The transmitter power box of the summary, printed and on the PDF page alike: its caption,
+// the transmitter's power in kW and dBk (none: "---") and the standard it is measured by.
+struct TPowerBoxFields {
+    static constexpr const char* Caption = " Transmitter Power ";
+    std::optional<double> Kw, Dbk;
+    bool Analog = true;    // NTSC, the peak with its aural share; else the DTV average
+    std::string Standard;  // "NTSC Peak + 10% Aural" or "DTV Average"
+};
+TPowerBoxFields SystemPowerBoxFields(const TPowerBalance& balance);
 // The page body on a canvas whose scale is set.
 void PrintSystemExhibit(TCanvas& canvas);
 // The whole document: portrait, scale, the page.

@@ -213,21 +213,20 @@ void DrawSystemExhibitPage(TCanvas& c)
     // Transmitter power.
     // The figures as the system page shows them.
     const TPowerBalance b = SystemPowerBalance();
-    const double p = b.TpoKw;
+    const TPowerBoxFields power = SystemPowerBoxFields(b);
     const TShownLevels levels = ShownLevels(b);
     Font(c, "ARIAL", 12);
     BlackPen(c, 5);
     c.Rectangle(50, 635, 253, 735);
     BlackPen(c, 3);
-    c.TextOut(75, 615, " Transmitter Power ");
+    c.TextOut(75, 615, power.Caption);
     c.TextOut(110, 650, "kW:");
-    DrawLabelRight(c, Value(p, 2), Rect(140, 650, 210, 670));
+    DrawLabelRight(c, Value(power.Kw, 2), Rect(140, 650, 210, 670));
     Font(c, "ARIAL", 10);
-    if (sys.Standard == 0) c.TextOut(85, 675, "NTSC Peak + " + FloatToStr(sys.AuralPercent) + "% Aural");
-    else c.TextOut(100, 675, "DTV Average");
+    c.TextOut(power.Analog ? 85 : 100, 675, power.Standard);
     Font(c, "ARIAL", 12);
     c.TextOut(108, 700, "dBk:");
-    DrawLabelRight(c, Value(levels.Tpo, 2), Rect(140, 700, 210, 720));
+    DrawLabelRight(c, Value(power.Dbk, 2), Rect(140, 700, 210, 720));
 
     // Line and site.
     c.TextOut(260, 710, "Transmission Line: " + line.LineName);

@@ -281,6 +281,17 @@ TEST_F(PdfExportTest, PagesPlaceTheirTextsWhereTheLayoutPutsThem)
             }
         }
     }
+    // A digital design's power box names its standard at its own place.
+    {
+        Sys().Standard = 1;
+        TRecordingCanvas canvas;
+        DrawExhibitPage(canvas, TPage::System);
+        const auto records = canvas.OfKind(TDrawKind::TextOut);
+        const auto r = std::find_if(records.begin(), records.end(), [](const TDrawRecord& d) { return d.Text == "DTV Average"; });
+        ASSERT_NE(r, records.end()) << "not drawn";
+        EXPECT_EQ(r->Points[0], Point(100, 675));
+        Sys().Standard = 0;
+    }
     // On the page image the identifier's caption is ink inside its box, below the box's top
     // line and above the frame; with no identifier that stretch stays white.
     const QRect caption(510, 29, 230, 18);  // (510, 29) - (739, 46)
