@@ -116,6 +116,23 @@ protected:
         const auto t = Texts(c);
         return std::find(t.begin(), t.end(), text) != t.end();
     }
+    // The system page exported to chosen with the temporaries under tempRoot (as TMPDIR) and
+    // the converter's calls recorded in runner; the messages the user is shown go to errors.
+    static bool ExportWithTemporariesIn(const fs::path& tempRoot, const fs::path& chosen, TRecordingRunner& runner,
+                                        std::vector<std::string>& errors)
+    {
+        const char* was = std::getenv("TMPDIR");
+        const std::string keep = was ? was : "";
+        setenv("TMPDIR", tempRoot.c_str(), 1);
+        TPdfConverter converter = HtmlDocConverter("");
+        converter.Run = runner.Runner();
+        TBitmap image;
+        DrawPage(image, TPage::System);
+        const bool made = MakePdfFile(image, chosen.string(), converter, [&](const std::string& e) { errors.push_back(e); });
+        if (was) setenv("TMPDIR", keep.c_str(), 1);
+        else unsetenv("TMPDIR");
+        return made;
+    }
     TempDir dir;
 };
 
@@ -608,21 +625,11 @@ TEST_F(PdfExportTest, HtmlPageThatCannotBeWrittenStillStartsTheConverterAndKeeps
     // Its own folder, the temporary folder and the image: room for nothing more.
     mwtest::ScratchMount temp(4 << 20, 3);
     if (!temp.Mounted()) GTEST_SKIP() << "needs root for a file system of its own";
-    const char* was = std::getenv("TMPDIR");
-    const std::string keep = was ? was : "";
-    setenv("TMPDIR", temp.path().c_str(), 1);
     TRecordingRunner runner;
-    TPdfConverter converter = HtmlDocConverter("");
-    converter.Run = runner.Runner();
     const fs::path chosen = dir.path() / "report.pdf";
     WriteText(chosen, "the user's own file");
-    TBitmap image;
-    DrawPage(image, TPage::System);
     std::vector<std::string> errors;
-    const bool made = MakePdfFile(image, chosen.string(), converter, [&](const std::string& e) { errors.push_back(e); });
-    if (was) setenv("TMPDIR", keep.c_str(), 1);
-    else unsetenv("TMPDIR");
-    EXPECT_FALSE(made);
+    EXPECT_FALSE(ExportWithTemporariesIn(temp.path(), chosen, runner, errors));
     const std::vector<std::string> told{"Unable to create HTML file for PDF", "Unable to create PDF file."};
     EXPECT_EQ(errors, told);
     EXPECT_EQ(runner.calls, 1) << "the converter is started even without its page";
@@ -649,20 +656,9 @@ TEST_F(PdfExportTest, TemporariesThatCannotBeMadeSayWhy)
         SCOPED_TRACE(c.what);
         mwtest::ScratchMount temp(4 << 20, c.inodes);
         if (!temp.Mounted()) GTEST_SKIP() << "needs root for a file system of its own";
-        const char* was = std::getenv("TMPDIR");
-        const std::string keep = was ? was : "";
-        setenv("TMPDIR", temp.path().c_str(), 1);
         TRecordingRunner runner;
-        TPdfConverter converter = HtmlDocConverter("");
-        converter.Run = runner.Runner();
-        TBitmap image;
-        DrawPage(image, TPage::System);
         std::vector<std::string> errors;
-        const bool made = MakePdfFile(image, (dir.path() / "report.pdf").string(), converter,
-                                      [&](const std::string& e) { errors.push_back(e); });
-        if (was) setenv("TMPDIR", keep.c_str(), 1);
-        else unsetenv("TMPDIR");
-        EXPECT_FALSE(made);
+        EXPECT_FALSE(ExportWithTemporariesIn(temp.path(), dir.path() / "report.pdf", runner, errors));
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(std::regex_match(errors[0], std::regex(c.pattern))) << errors[0];
         EXPECT_EQ(runner.calls, 0);

@@ -313,6 +313,13 @@ std::vector<uint8_t> Small8()
     return Bmp(8, 2, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}, {0, 1, 0, 0, 2, 3, 0, 0});
 }
 
+// bytes with v written over them at offset at.
+std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, const std::vector<uint8_t>& v)
+{
+    std::copy(v.begin(), v.end(), bytes.begin() + std::ptrdiff_t(at));
+    return bytes;
+}
+
 } // namespace
 
 TEST(RpxBitmap, DecodesRowsBottomUpThroughItsColourTable)
@@ -340,11 +347,7 @@ TEST(RpxBitmap, DecodesRowsBottomUpThroughItsColourTable)
 TEST(RpxBitmap, DamagedFilesDecodeToNothing)
 {
     const auto good = Small8();
-    auto patched = [&](size_t at, std::vector<uint8_t> v) {
-        auto b = good;
-        std::copy(v.begin(), v.end(), b.begin() + std::ptrdiff_t(at));
-        return b;
-    };
+    auto patched = [&](size_t at, const std::vector<uint8_t>& v) { return Patched(good, at, v); };
     struct Case {
         std::string what;
         std::vector<uint8_t> bytes;
@@ -376,11 +379,7 @@ TEST(RpxBitmap, DamagedFilesDecodeToNothing)
 TEST(RpxPicture, EachDamageIsToldWithItsOwnReason)
 {
     const auto good = Small8();
-    auto patched = [&](size_t at, std::vector<uint8_t> v) {
-        auto b = good;
-        std::copy(v.begin(), v.end(), b.begin() + std::ptrdiff_t(at));
-        return b;
-    };
+    auto patched = [&](size_t at, const std::vector<uint8_t>& v) { return Patched(good, at, v); };
     // Start of image, then a marker no JPEG file uses.
     const std::vector<uint8_t> badMarker{0xFF, 0xD8, 0xFF, 0x02, 0x00, 0x04, 0x00, 0x00};
     struct Case {
