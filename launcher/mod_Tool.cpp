@@ -58,21 +58,6 @@ bool TToolItem::Execute(std::string* why) const { return ShellRun(FullPath, Para
 
 namespace {
 
-// The picture beside the executable with its base name, else the desktop's icon for its type,
-// made once for each type: the tools of one type share it (a catalogue of thousands of tools
-// holds a handful of icons, not one each). The executable is a file (see LoadTools).
-QIcon ToolIcon(const std::string& fullPath, const QFileInfo& file, std::unordered_map<QString, QIcon>& typeIcons)
-{
-    for (const char* ext : {".png", ".ico"}) {
-        QPixmap picture;
-        if (picture.load(QFile::decodeName(QByteArray::fromStdString(ChangeFileExt(fullPath, ext))))) return QIcon(picture);
-    }
-    const QString type = QMimeDatabase().mimeTypeForFile(file).name() + (file.isSymLink() ? "/link" : "");
-    const auto known = typeIcons.find(type);
-    if (known != typeIcons.end()) return known->second;
-    return typeIcons.emplace(type, QFileIconProvider().icon(file)).first->second;
-}
-
 std::string ShortDateOf(const QFileInfo& file)
 {
     const QDate d = file.lastModified().date();
@@ -127,29 +112,55 @@ void TToolList::LoadTools()
     }
     TStringList keys;
     reg->ReadSections(keys);
-    std::unordered_map<QString, QIcon> typeIcons;
+    TStringList values;
     for (int k = 0; k < keys.Count(); ++k) {
-        TStringList values;
         reg->ReadSectionValues(keys[k], values);
-        const std::string fullPath = values.Values("Path") + "/" + values.Values("ExeName");
+        // One pass over the key's values (names without regard to case, each name once).
+        std::string fields[7];  // as named below
+        static const char* const kNames[7] = {"Path", "ExeName", "Parameters", "Description", "MenuCaption", "Group",
+                                              "AddtlGroups"};
+        for (int v = 0; v < values.Count(); ++v) {
+            const std::string& line = values[v];
+            const size_t eq = line.find('=');
+            const std::string name = line.substr(0, eq);
+            for (int f = 0; f < 7; ++f)
+                if (SameText(name, kNames[f])) fields[f] = line.substr(eq + 1);
+        }
+        auto& [path, exeName, parameters, description, menuCaption, group, addtlGroups] = fields;
+        std::string fullPath = path + "/" + exeName;
         if (!FileExists(fullPath)) continue;
         TToolItem* tool = AddTool(keys[k]);
-        tool->FullPath = fullPath;
-        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(fullPath)));
-        const QIcon icon = ToolIcon(fullPath, file, typeIcons);
-        if (icon.isNull()) continue;  // listed, but in no group: never shown
-        tool->Icon = icon;
-        tool->Parameters = values.Values("Parameters");
-        tool->ExeName = values.Values("ExeName");
-        tool->Path = values.Values("Path");
-        tool->Description = values.Values("Description");
-        tool->MenuCaption = values.Values("MenuCaption");
-        tool->Group = TitleCase(values.Values("Group"));
-        tool->AddtlGroups = TitleCase(values.Values("AddtlGroups"));
-        tool->Created = ShortDateOf(file);
+        tool->FullPath = std::move(fullPath);
+        tool->Parameters = std::move(parameters);
+        tool->ExeName = std::move(exeName);
+        tool->Path = std::move(path);
+        tool->Description = std::move(description);
+        tool->MenuCaption = std::move(menuCaption);
+        tool->Group = TitleCase(group);
+        tool->AddtlGroups = TitleCase(addtlGroups);
+        tool->Created = ShortDateOf(QFileInfo(QFile::decodeName(QByteArray::fromStdString(tool->FullPath))));
         tool->Modified = false;
         AddGroups(tool->Group);
     }
+}
+
+const QIcon& TToolList::IconOf(TToolItem& Tool)
+{
+    if (Tool.IconLookedUp) return Tool.Icon;
+    Tool.IconLookedUp = true;
+    for (const char* ext : {".png", ".ico"}) {
+        QPixmap picture;
+        if (picture.load(QFile::decodeName(QByteArray::fromStdString(ChangeFileExt(Tool.FullPath, ext))))) {
+            Tool.Icon = QIcon(picture);
+            return Tool.Icon;
+        }
+    }
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(Tool.FullPath)));
+    const QString type = QMimeDatabase().mimeTypeForFile(file).name() + (file.isSymLink() ? "/link" : "");
+    auto known = typeIcons_.find(type);
+    if (known == typeIcons_.end()) known = typeIcons_.emplace(type, QFileIconProvider().icon(file)).first;
+    Tool.Icon = known->second;
+    return Tool.Icon;
 }
 
 void TToolList::AddGroups(const std::string& GroupList)
@@ -168,14 +179,15 @@ void TToolList::FillListView(TListView& ListView, const std::string& GroupName)
     Images.Clear();
     ListView.SetLargeImages(&Images);
     ListView.SetSmallImages(&Images);
-    int shown = 0;
+    std::vector<TListItem> items;
     for (int i = 0; i < Count(); ++i) {
         TToolItem* tool = GetTool(i);
         if (!ToolInGroup(*tool, GroupName)) continue;
-        Images.Add(tool->Icon);
-        ListView.Add(TListItem{tool->MenuCaption, {tool->Description, tool->Created}, shown, tool});
-        ++shown;
+        const QIcon& icon = IconOf(*tool);
+        if (icon.isNull()) continue;
+        items.push_back(TListItem{tool->MenuCaption, {tool->Description, tool->Created}, Images.Add(icon), tool});
     }
+    ListView.Add(std::move(items));
 }
 
 void TToolList::SaveGroups()

@@ -39,7 +39,8 @@ public:
     std::string Path;         // also the working folder of the tool
     std::string Group;        // title-cased comma list
     std::string FullPath;     // Path + "/" + ExeName
-    QIcon Icon;
+    QIcon Icon;               // looked up when a group first shows the tool (TToolList::IconOf)
+    bool IconLookedUp = false;
     std::string Parameters;
     std::string Created;      // the executable's date as a short date text
     bool Modified = false;    // AddtlGroups changed in this run
@@ -70,6 +71,10 @@ public:
     // file raises ERegistryDamaged (the file is left as it is).
     void LoadTools();
     void AddGroups(const std::string& GroupList);
+    // The tool's icon, looked up on the first call: the picture beside the executable with its
+    // base name (".png", then ".ico"), else the desktop's icon for the executable's type, made
+    // once for each type. A tool with no icon at all is never shown.
+    const QIcon& IconOf(TToolItem& Tool);
     // Shows the group's tools in ListView; each item's Data is its tool (a TToolItem*).
     void FillListView(TListView& ListView, const std::string& GroupName);
     // Writes "AddtlGroups" of the modified tools, nothing else.
@@ -81,6 +86,9 @@ private:
     // The tools, owned here, by the tool their name carries in the list: an entry's object is
     // a tool only when it is found here.
     std::unordered_map<const TToolItem*, std::unique_ptr<TToolItem>> tools_;
+    // The desktop's icon of each file type met so far: the tools of one type share it (a
+    // catalogue of thousands of tools holds a handful of icons, not one each).
+    std::unordered_map<QString, QIcon> typeIcons_;
 };
 
 // True when GroupName stands in the tool's group lists (a substring test; "" never matches).

@@ -11,6 +11,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+#include <iterator>
+
 // --- TTrackBar ----------------------------------------------------------------------------------
 
 TTrackBar::TTrackBar(QWidget* parent) : TWinControl<QSlider>(parent)
@@ -23,8 +26,6 @@ TTrackBar::TTrackBar(QWidget* parent) : TWinControl<QSlider>(parent)
 }
 
 namespace {
-
-constexpr int kRowRole = Qt::UserRole + 1;
 
 // Drags carry the dragged item's row under the view's drag format.
 class TItemModel : public QStandardItemModel {
@@ -127,28 +128,32 @@ void TListView::Clear()
     Fire(OnChange);
 }
 
-int TListView::Add(TListItem item)
+void TListView::Add(std::vector<TListItem> items)
 {
-    int row = 0;
-    while (row < Count() && CompareText(items_[row].Caption, item.Caption) <= 0) ++row;
-    QList<QStandardItem*> cells;
-    auto* first = new QStandardItem(ToQt(item.Caption));
-    if (large_) first->setData(large_->Icon(item.ImageIndex), Qt::DecorationRole);
-    first->setData(row, kRowRole);
-    first->setDragEnabled(true);
-    cells << first;
-    for (const auto& s : item.SubItems) {
-        auto* cell = new QStandardItem(ToQt(s));
-        cell->setDragEnabled(true);
-        cells << cell;
-    }
+    if (items.empty()) return;
+    // Each item after those whose caption sorts before or with its own: the items already
+    // shown, then the new ones in the order given, for equal captions.
+    std::move(items.begin(), items.end(), std::back_inserter(items_));
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const TListItem& a, const TListItem& b) { return CompareText(a.Caption, b.Caption) < 0; });
     filling_ = true;
-    model_->insertRow(row, cells);
-    items_.insert(items_.begin() + row, std::move(item));
+    model_->removeRows(0, model_->rowCount());
+    for (const TListItem& item : items_) {
+        QList<QStandardItem*> cells;
+        auto* first = new QStandardItem(ToQt(item.Caption));
+        if (large_) first->setData(large_->Icon(item.ImageIndex), Qt::DecorationRole);
+        first->setDragEnabled(true);
+        cells << first;
+        for (const auto& s : item.SubItems) {
+            auto* cell = new QStandardItem(ToQt(s));
+            cell->setDragEnabled(true);
+            cells << cell;
+        }
+        model_->appendRow(cells);
+    }
     filling_ = false;
     FitFirstColumn();
     Fire(OnChange);
-    return row;
 }
 
 int TListView::SelectedIndex() const

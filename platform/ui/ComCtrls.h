@@ -85,8 +85,9 @@ public:
     ~TListView() override;
 
     void Clear();
-    // Returns the row the item took.
-    int Add(TListItem item);
+    // Adds the items where each belongs in the sorted order, in one pass: the view is laid out
+    // and the name column fitted once, and OnChange fires once, however many they are.
+    void Add(std::vector<TListItem> items);
     int Count() const { return static_cast<int>(items_.size()); }
     const TListItem& Item(int row) const { return items_.at(row); }
     // The selected item, or null.

@@ -124,7 +124,7 @@ TEST_F(Catalogue, LoadsEveryFieldAndSkipsMissingExecutables)
     Load(list);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list[0], "Alpha");
-    const TToolItem* t = list.GetTool(0);
+    TToolItem* t = list.GetTool(0);
     EXPECT_EQ(t->FullPath, a + "//alpha.sh");  // a trailing slash doubles; the file test decides
     EXPECT_EQ(t->Path, a + "/");
     EXPECT_EQ(t->ExeName, "alpha.sh");
@@ -134,7 +134,8 @@ TEST_F(Catalogue, LoadsEveryFieldAndSkipsMissingExecutables)
     EXPECT_EQ(t->Group, "Broadcast Tools");
     EXPECT_EQ(t->AddtlGroups, "Microwave");
     EXPECT_FALSE(t->Modified);
-    EXPECT_FALSE(t->Icon.isNull());  // the desktop's icon for the file type
+    EXPECT_FALSE(t->IconLookedUp);  // not before a group shows the tool
+    EXPECT_FALSE(list.IconOf(*t).isNull());  // the desktop's icon for the file type
     EXPECT_FALSE(t->Created.empty());
     EXPECT_EQ(Joined(list.Groups), "Broadcast Tools");
 }
@@ -160,11 +161,11 @@ TEST_F(Catalogue, ToolsOfOneTypeShareTheDesktopIconOfTheType)
     for (const char* key : {"A", "B", "C", "D"}) {
         SCOPED_TRACE(key);
         const QIcon desktop = QFileIconProvider().icon(QFileInfo(QString::fromStdString(tool(key)->FullPath)));
-        EXPECT_EQ(image(tool(key)->Icon), image(desktop));
+        EXPECT_EQ(image(list.IconOf(*tool(key))), image(desktop));
     }
-    EXPECT_EQ(tool("A")->Icon.cacheKey(), tool("B")->Icon.cacheKey());
-    EXPECT_EQ(tool("C")->Icon.cacheKey(), tool("D")->Icon.cacheKey());
-    EXPECT_EQ(image(tool("E")->Icon).pixelColor(16, 16), QColor(255, 0, 0));
+    EXPECT_EQ(list.IconOf(*tool("A")).cacheKey(), list.IconOf(*tool("B")).cacheKey());
+    EXPECT_EQ(list.IconOf(*tool("C")).cacheKey(), list.IconOf(*tool("D")).cacheKey());
+    EXPECT_EQ(image(list.IconOf(*tool("E"))).pixelColor(16, 16), QColor(255, 0, 0));
 }
 
 TEST_F(Catalogue, FillListViewShowsTheToolsOfOneGroup)
