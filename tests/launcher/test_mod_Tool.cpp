@@ -172,14 +172,15 @@ TEST_F(Catalogue, FillListViewShowsTheToolsOfOneGroup)
 {
     Register({{"Zed", "Broadcast Tools", "", "zed"},
               {"Amp", "Microwave", "Broadcast", "Amplifier"},
-              {"Cel", "Cellular,PCS", "", "Cell planner"}});
+              {"Cel", "Cellular,PCS", "", "Cell planner"},
+              {"Zzz", "Broadcast Tools", "", "ZED"}});  // listed after "Zed": equal captions keep that order
     TToolList list;
     Load(list);
     struct Case { const char* group; const char* captions; };
     const Case cases[] = {
-        {"Broadcast Tools", "zed"},
-        {"Tools", "zed"},              // a substring test
-        {"Broadcast", "Amplifier|zed"},  // the additional group, sorted by caption
+        {"Broadcast Tools", "zed|ZED"},
+        {"Tools", "zed|ZED"},              // a substring test
+        {"Broadcast", "Amplifier|zed|ZED"},  // the additional group, sorted by caption without regard to case
         {"Pcs", "Cell planner"},
         {"PCS", ""},                   // the group lists are title-cased; the test keeps case
         {"", ""},                      // an empty name matches nothing
