@@ -40,9 +40,9 @@ constexpr TTutorialPage kTutorial[5] = {
 
 }  // namespace
 
-TFrmMain::TFrmMain(QWidget* owner) : TForm(owner)
+TFrmMain::TFrmMain(QWidget* owner) : TForm(owner), Ui::FrmMain(), Ui::FrmMainTutorial()
 {
-    setupUi(this);
+    Ui::FrmMain::setupUi(this);
     DrawPictures();
     BindEvents();
     FormCreate();
@@ -83,8 +83,22 @@ void TFrmMain::DrawPictures()
     GIFImage1->SetStretch(true);
     GIFImage1->SetAutoSize(true);
     GIFImage1->LoadGIFBytes(PlannerPictureBytes("Showcase"));
-    BeamTilt->LoadGIFBytes(PlannerPictureBytes("BeamTilt"));
     Panel4->raise();  // the tutorial starts behind the showcase
+}
+
+// The tutorial's slides, presenter and buttons, made when it first opens: hidden behind the
+// showcase until then, nothing of them is drawn at start-up.
+void TFrmMain::MakeTutorial()
+{
+    if (BeamTilt) return;
+    Ui::FrmMainTutorial::setupUi(Panel3);
+    BeamTilt->LoadGIFBytes(PlannerPictureBytes("BeamTilt"));
+    bbNext->OnClick = Handler(this, &TFrmMain::bbNextClick);
+    bbBack->OnClick = Handler(this, &TFrmMain::bbBackClick);
+    bbClose->SetKind(TBitBtnKind::bkCancel);
+    bbClose->OnClick = Handler(this, &TFrmMain::bbCloseClick);
+    // Made on a window already shown, the controls show themselves.
+    for (QWidget* w : Panel3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
 }
 
 void TFrmMain::BindEvents()
@@ -103,10 +117,6 @@ void TFrmMain::BindEvents()
     sbForm2->OnClick = Handler(this, &TFrmMain::sbForm2Click);
     SpeedButton1->OnClick = Handler(this, &TFrmMain::SpeedButton1Click);
     SpeedButton2->OnClick = Handler(this, &TFrmMain::SpeedButton2Click);
-    bbNext->OnClick = Handler(this, &TFrmMain::bbNextClick);
-    bbBack->OnClick = Handler(this, &TFrmMain::bbBackClick);
-    bbClose->SetKind(TBitBtnKind::bkCancel);
-    bbClose->OnClick = Handler(this, &TFrmMain::bbCloseClick);
     GIFImage1->OnChange = Handler(this, &TFrmMain::GIFImage1Change);
     sbLOM->OnClick = sbLOM2->OnClick = lblLOM->OnClick = Handler(this, &TFrmMain::sbLOMClick);
     SpeedButton6->OnClick = Handler(this, &TFrmMain::SpeedButton6Click);
@@ -167,7 +177,8 @@ void TFrmMain::EnableDesignSteps(bool enabled)
     // Our classes carry no meta-object of their own, so findChildren would match every QLabel.
     for (QLabel* q : findChildren<QLabel*>())
         if (auto* l = dynamic_cast<TLabel*>(q)) l->setEnabled(enabled);
-    for (TLabel* l : {Label1, Label2, Label3}) l->setEnabled(true);
+    for (TLabel* l : {Label1, Label2, Label3})
+        if (l) l->setEnabled(true);  // the presenter's labels, once the tutorial is made
     lbl6->setEnabled(false);
     lbl7->setEnabled(false);
 }
@@ -330,6 +341,7 @@ void TFrmMain::ShowTutorialPage(int page)
 
 void TFrmMain::SpeedButton1Click(QObject*)
 {
+    MakeTutorial();
     // The presenter's photo is read when the tutorial first opens, not at start-up.
     if (Image5->pixmap().isNull()) Image5->setPixmap(PresenterPhoto(Image5->size()));
     Panel3->raise();

@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "planner/ui/MacroRecorder.h"
 #include "ui_FrmMain.h"
+#include "ui_FrmMainTutorial.h"
 
 #include <functional>
 #include <memory>
@@ -31,7 +32,9 @@ struct TMainWindowLinks {
     IMacroRecorder* Vantrel1 = nullptr;
 };
 
-class TFrmMain : public TForm, public Ui::FrmMain {
+// The tutorial's controls (Ui::FrmMainTutorial, on Panel3) are made when it first opens: until
+// then they are null.
+class TFrmMain : public TForm, public Ui::FrmMain, public Ui::FrmMainTutorial {
 public:
     explicit TFrmMain(QWidget* owner = nullptr);
 
@@ -88,6 +91,7 @@ public:
 private:
     void BindEvents();
     void DrawPictures();
+    void MakeTutorial();
     void UpdateCommands();
     void ShowTutorialPage(int page);
     void PlayBuiltInDemo(const char* file);

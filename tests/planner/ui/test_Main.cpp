@@ -122,7 +122,7 @@ TEST_F(MainWindow, TutorialPages)
         {"cancel", Cancel, false, 2, 2, 350, 175, false, true, "Next", {19003, 19004}},
     };
     EXPECT_FALSE(frm->TutorialOpen());
-    EXPECT_EQ(frm->bbNext->Caption(), "&Next");
+    EXPECT_EQ(frm->bbNext, nullptr);  // the tutorial's controls are made when it first opens
     const std::vector<QImage> slides = LoadPlannerAnimation("BeamTilt");
     ASSERT_EQ(slides.size(), 4u);
     for (const auto& c : cases) {
@@ -159,6 +159,7 @@ TEST_F(MainWindow, TutorialPages)
 TEST_F(MainWindow, DesignStepEnablement)
 {
     // Every label follows the flag except the presenter's, the version and the hidden steps.
+    mwtest::Click(frm->SpeedButton1);  // the presenter's labels are made when the tutorial opens
     for (bool on : {false, true, false}) {
         SCOPED_TRACE(on);
         frm->EnableDesignSteps(on);
