@@ -38,11 +38,38 @@ constexpr TTutorialPage kTutorial[5] = {
     {4, 175, 350, true, {19011, 19012}, true},
 };
 
+// A panel in one colour, its bevel shaded from that colour.
+void Colour(QWidget* panel, QColor colour)
+{
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Light, colour.lighter(115));
+    p.setColor(QPalette::Midlight, colour.lighter(107));
+    p.setColor(QPalette::Dark, colour.darker(150));
+    p.setColor(QPalette::Shadow, colour.darker(300));
+    panel->setPalette(p);
+}
+
+void SetColour(QWidget* w, QPalette::ColorRole role, QColor colour)
+{
+    QPalette p = w->palette();
+    p.setColor(role, colour);
+    w->setPalette(p);
+}
+
+void Embolden(QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* owner) : TForm(owner), Ui::FrmMain(), Ui::FrmMainTutorial()
 {
     Ui::FrmMain::setupUi(this);
+    ColourPanels();
     DrawPictures();
     BindEvents();
     FormCreate();
@@ -58,6 +85,21 @@ void TFrmMain::FormCreate()
     Application->SetHintPause(100);
     MacroPlaySpeed = 5;
     UpdateCommands();
+}
+
+// The step column's navy headings, the mode panel's yellow and the showcase's bold caption on
+// the panel's own colour, set through palettes and fonts (a style sheet would cost the first
+// paint a style of its own and a second polish of each control).
+void TFrmMain::ColourPanels()
+{
+    for (TPanel* heading : {Panel7, Panel8}) {
+        Colour(heading, QColor(0x00, 0x00, 0x80));
+        SetColour(heading, QPalette::WindowText, Qt::white);
+        Embolden(heading);
+    }
+    Colour(pnlMode, QColor(0xff, 0xff, 0x80));
+    SetColour(Edit1, QPalette::Base, Qt::transparent);
+    Embolden(Edit1);
 }
 
 void TFrmMain::DrawPictures()

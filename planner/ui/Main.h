@@ -90,6 +90,7 @@ public:
 
 private:
     void BindEvents();
+    void ColourPanels();
     void DrawPictures();
     void MakeTutorial();
     void UpdateCommands();

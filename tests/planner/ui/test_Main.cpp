@@ -540,3 +540,32 @@ TEST_F(MainWindow, StepLabelsAreLinksToTheirSteps)
     for (TLabel* l : {frm->lbl1, frm->lbl2, frm->lbl3, frm->lbl4, frm->lbl5}) mwtest::Click(l);
     EXPECT_EQ(wizardPages, (std::vector<int>{1, 2, 3, 4, 5}));
 }
+
+// The step column's heading, the mode panel and the showcase's caption in their colours: each
+// bevel shaded from its panel's colour, the caption bold on the showcase panel's own grey.
+// (Colours read from the window as first released.)
+TEST_F(MainWindow, PanelsKeepTheirColours)
+{
+    struct Case {
+        QWidget* panel;
+        QPoint at;
+        QRgb colour;
+    };
+    const QImage window = frm->grab().toImage();
+    const auto pixel = [&](QWidget* w, QPoint p) { return window.pixel(w->mapTo(frm.get(), p)) & 0xFFFFFF; };
+    const Case cases[] = {
+        {frm->Panel7, {3, 3}, 0x000080},      {frm->Panel7, {0, 0}, 0x000093},  // fill, light bevel
+        {frm->Panel7, {195, 25}, 0x000055},                                    // dark bevel
+        {frm->pnlMode, {3, 3}, 0xFFFF80},     {frm->pnlMode, {0, 0}, 0xAAAA55},  // sunken: dark above
+        {frm->pnlMode, {139, 19}, 0xFFFFA6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel->objectName().toStdString());
+        EXPECT_EQ(pixel(c.panel, c.at), c.colour) << std::hex << pixel(c.panel, c.at);
+    }
+    bool white = false;  // the heading's text
+    for (int x = 0; x < frm->Panel7->width() && !white; ++x) white = pixel(frm->Panel7, {x, 13}) == 0xFFFFFF;
+    EXPECT_TRUE(white);
+    EXPECT_EQ(pixel(frm->Edit1, {1, 1}), pixel(frm->Panel4, {frm->Edit1->x() - 2, frm->Edit1->y() + 1}));
+    EXPECT_TRUE(frm->Edit1->font().bold());
+}
