@@ -11,17 +11,19 @@ namespace {
 const char* const kMacroFilter = "Macro files (*.mcr)|*.MCR";
 }
 
-TfrmMyDemos::TfrmMyDemos(QWidget* owner) : TForm(owner)
+TfrmMyDemos::TfrmMyDemos(QWidget* owner, TFormBuild when) : TForm(owner), Ui::frmMyDemos()
 {
-    setupUi(this);
-    BitBtn1->SetKind(TBitBtnKind::bkCancel);
-    Button1->OnClick = Handler(this, &TfrmMyDemos::Button1Click);
-    Button2->OnClick = Handler(this, &TfrmMyDemos::Button2Click);
-    Button3->OnClick = Handler(this, &TfrmMyDemos::Button3Click);
-    Button4->OnClick = Handler(this, &TfrmMyDemos::Button4Click);
-    BitBtn1->OnClick = Handler(this, &TfrmMyDemos::BitBtn1Click);
     OnShow = Handler(this, &TfrmMyDemos::FormActivate);
-    FixBorder();
+    Build(when, [this] {
+        setupUi(this);
+        BitBtn1->SetKind(TBitBtnKind::bkCancel);
+        Button1->OnClick = Handler(this, &TfrmMyDemos::Button1Click);
+        Button2->OnClick = Handler(this, &TfrmMyDemos::Button2Click);
+        Button3->OnClick = Handler(this, &TfrmMyDemos::Button3Click);
+        Button4->OnClick = Handler(this, &TfrmMyDemos::Button4Click);
+        BitBtn1->OnClick = Handler(this, &TfrmMyDemos::BitBtn1Click);
+        FixBorder();
+    });
 }
 
 // Every opening starts undecided, so closing the window by its close box plays or records

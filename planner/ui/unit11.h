@@ -11,7 +11,7 @@
 
 class TfrmMyDemos : public TForm, public Ui::frmMyDemos {
 public:
-    explicit TfrmMyDemos(QWidget* owner = nullptr);
+    explicit TfrmMyDemos(QWidget* owner = nullptr, TFormBuild when = TFormBuild::Now);
 
     void FormActivate();
     void Button3Click(QObject* Sender);   // Select

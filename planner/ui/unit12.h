@@ -7,7 +7,7 @@
 
 class TfrmStopDemo : public TForm, public Ui::frmStopDemo {
 public:
-    explicit TfrmStopDemo(QWidget* owner = nullptr);
+    explicit TfrmStopDemo(QWidget* owner = nullptr, TFormBuild when = TFormBuild::Now);
 
     void BitBtn1Click(QObject* Sender);
 };

@@ -9,6 +9,8 @@
 #include "planner/ui/Main.h"
 #include "planner/ui/StartUp.h"
 #include "planner/ui/Sysinfo.h"
+#include "planner/ui/unit11.h"
+#include "planner/ui/unit12.h"
 #include "platform/streaming/ComponentStream.h"
 #include "platform/printing/Printers.h"
 #include "platform/printing/QtPrinters.h"
@@ -104,9 +106,11 @@ TEST(StartUp, ThePrintSystemLoadsWhenTheReportEngineFirstAsksForPrinters)
     Application->DestroyForms();
 }
 
-// The windows the start makes and never shows (the site dialog, the list of materials) and the
-// comparison window, shown only when asked for, are there from the start without controls; the
-// comparison window opens from the main window with all of its controls, the second time too.
+// The windows the start makes and never shows (the site dialog, the list of materials), the
+// comparison window and the demonstration dialogs, shown only when asked for, and the main
+// window's tutorial are there from the start without controls; the comparison window opens
+// from the main window with all of its controls, the second time too, and so does the dialog
+// of one's own demonstrations from the Demos menu.
 TEST(StartUp, WindowsThatWaitToBeShownMakeTheirControlsWhenFirstShown)
 {
     auto vantrel = StartMastwise();
@@ -123,9 +127,29 @@ TEST(StartUp, WindowsThatWaitToBeShownMakeTheirControlsWhenFirstShown)
         const std::string info = mwtest::RunCommand("pdfinfo " + mwtest::Quoted(file) + " 2>/dev/null");
         EXPECT_NE(info.find("Creator:         Mastwise\n"), std::string::npos) << info;
     }
-    for (TForm* waiting : {static_cast<TForm*>(frmSysInfo), static_cast<TForm*>(frmLOM), static_cast<TForm*>(AzPats)}) {
+    for (TForm* waiting : {static_cast<TForm*>(frmSysInfo), static_cast<TForm*>(frmLOM), static_cast<TForm*>(AzPats),
+                           static_cast<TForm*>(frmMyDemos), static_cast<TForm*>(frmStopDemo)}) {
         ASSERT_NE(waiting, nullptr);
-        EXPECT_TRUE(waiting->findChildren<QWidget*>().isEmpty()) << waiting->metaObject()->className();
+        EXPECT_TRUE(waiting->findChildren<QWidget*>().isEmpty()) << typeid(*waiting).name();
+    }
+    EXPECT_TRUE(FrmMain->Panel3->findChildren<QWidget*>().isEmpty());  // the tutorial, behind the showcase
+    {
+        bool shown = false;
+        WhenModal<TfrmMyDemos>([&](TfrmMyDemos& f) {
+            shown = true;
+            EXPECT_EQ(&f, frmMyDemos);
+            if (!f.BitBtn1) {
+                ADD_FAILURE() << "shown without its controls";
+                f.Close();
+                return;
+            }
+            mwtest::Click(f.BitBtn1);  // Cancel
+        });
+        mwtest::PressKey(Qt::Key_D, Qt::AltModifier);  // Demos
+        mwtest::PressKey(Qt::Key_Up);                   // wraps round to its last item, "My own demos..."
+        mwtest::PressKey(Qt::Key_Return);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(frmMyDemos->isVisible());
     }
     for (int run = 0; run < 2; ++run) {
         bool shown = false;
