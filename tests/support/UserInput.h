@@ -1,5 +1,6 @@
 // Driving windows as a user does: mouse clicks at the rectangle of a button, list item, grid
-// cell, radio button or tab, the wheel, keys typed on the keyboard, and the close box. All of
+// cell, radio button or tab, a button pressed, dragged and let go, the pointer moved over a
+// window, the wheel, keys typed on the keyboard (or held), and the close box. All of
 // it goes through the window system's queue, as the input of a real pointer and keyboard
 // does: a click goes to the top-level window under the point on the screen (a window that
 // covers another takes it), Qt refuses it to a window that a modal window blocks, and hands
@@ -115,14 +116,32 @@ inline TInputSender& Sender()
 
 // The times the mouse events carry. Each click starts more than a double-click interval after
 // the one before (however fast the test runs), so only DoubleClick makes a double click.
+struct TMouseClock {
+    QElapsedTimer clock;
+    uint32_t last = 0;
+};
+
+inline TMouseClock& MouseClock()
+{
+    static TMouseClock c;
+    if (!c.clock.isValid()) c.clock.start();
+    return c;
+}
+
 inline uint32_t NextClickTime()
 {
-    static QElapsedTimer clock;
-    static uint32_t last = 0;
-    if (!clock.isValid()) clock.start();
+    TMouseClock& c = MouseClock();
     const auto gap = static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
-    last = std::max(last + gap, static_cast<uint32_t>(clock.elapsed()));
-    return last;
+    c.last = std::max(c.last + gap, static_cast<uint32_t>(c.clock.elapsed()));
+    return c.last;
+}
+
+// The time of a move or a release: after everything sent before.
+inline uint32_t NextMoveTime()
+{
+    TMouseClock& c = MouseClock();
+    c.last = std::max(c.last + 2, static_cast<uint32_t>(c.clock.elapsed()));
+    return c.last;
 }
 
 // Lets the program take what was sent; a modal loop the input opens runs inside this call,
@@ -207,6 +226,65 @@ inline void ClickAt(QPoint global, Qt::MouseButton button = Qt::LeftButton, Qt::
     Deliver();
 }
 
+// The mouse button pressed at this point of the screen and held there; the window under it
+// becomes the active window, as on a click. Until the button is let go that window keeps the
+// mouse, wherever the pointer goes (a drag).
+inline void PressAt(QPoint global, Qt::MouseButton button = Qt::LeftButton)
+{
+    using namespace userinput_detail;
+    ASSERT_TRUE(button == Qt::LeftButton || button == Qt::RightButton);
+    if (!PressWindowAt(global)) return;
+    Mouse(button == Qt::RightButton ? InputMessages::WM_RBUTTONDOWN : InputMessages::WM_LBUTTONDOWN, global,
+          NextClickTime());
+    Deliver();
+}
+
+// The pointer moved to this point of the screen: over a window of the program it hovers
+// there, with a button held it drags. Nothing reaches the program where none of its windows
+// lies and no button is held.
+inline void MoveTo(QPoint global)
+{
+    using namespace userinput_detail;
+    TWindowStack::Instance();
+    Mouse(InputMessages::WM_MOUSEMOVE, global, NextMoveTime());
+    Deliver();
+}
+
+// The mouse button let go at this point of the screen.
+inline void ReleaseAt(QPoint global, Qt::MouseButton button = Qt::LeftButton)
+{
+    using namespace userinput_detail;
+    ASSERT_TRUE(button == Qt::LeftButton || button == Qt::RightButton);
+    Mouse(button == Qt::RightButton ? InputMessages::WM_RBUTTONUP : InputMessages::WM_LBUTTONUP, global,
+          NextMoveTime());
+    Deliver();
+}
+
+// The same, at a point of w (its middle by default): the pointer goes where w is on the screen,
+// and what lies on top there takes it, as for a click.
+inline void Press(QWidget* w, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton)
+{
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible()) << "pressed on a hidden " << w->objectName().toStdString();
+    if (at == QPoint(-1, -1)) at = w->rect().center();
+    PressAt(w->mapToGlobal(at), button);
+}
+
+// The pointer over this point of w (which may lie outside w: the point where w's coordinates
+// put it on the screen).
+inline void MoveTo(QWidget* w, QPoint at)
+{
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible()) << "moved over a hidden " << w->objectName().toStdString();
+    MoveTo(w->mapToGlobal(at));
+}
+
+inline void Release(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    ASSERT_NE(w, nullptr);
+    ReleaseAt(w->mapToGlobal(at), button);
+}
+
 // A left click in the middle of w (or at `at`, in w's coordinates). As with a real pointer,
 // the click lands on the innermost child under that point (an arrow of a spin button, say),
 // and on a window that covers w there.
@@ -278,6 +356,19 @@ inline void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     Key(vk, false);
     WithModifiers(mods, false);
     Deliver();
+}
+
+// Shift, Ctrl or Alt pressed and held down for the keys that follow, until LetGoKeys.
+inline void HoldKeys(Qt::KeyboardModifiers mods)
+{
+    userinput_detail::WithModifiers(mods, true);
+    userinput_detail::Deliver();
+}
+
+inline void LetGoKeys(Qt::KeyboardModifiers mods)
+{
+    userinput_detail::WithModifiers(mods, false);
+    userinput_detail::Deliver();
 }
 
 // Text typed on the keyboard (a US layout), for the window that has the focus. A character

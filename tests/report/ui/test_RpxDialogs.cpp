@@ -155,7 +155,7 @@ TEST_F(PrintTest, WhilePrintingTheViewerRefusesAnotherPrintAndClosing)
             EXPECT_EQ(e.Message(), "Printing in progress.");
         }
         ui.ExpectMessage(mrOk, "Printing in progress.");
-        viewer->close();   // the close box
+        CloseBox(viewer);
         EXPECT_TRUE(viewer->isVisible());
         auto* status = viewer->findChild<TRpxPreviewStatus*>();
         ASSERT_NE(status, nullptr);

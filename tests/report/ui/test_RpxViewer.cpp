@@ -58,29 +58,33 @@ TEST_F(ViewerTest, GoToPageTakesOnlyPagesOfTheReport)
     viewer->SetDocument(RecordedDocument(3));
     struct {
         const char* typed;
+        int key;   // Enter presses "&Go", the default button; Escape cancels
         int page;
-    } const cases[] = {{"2", 2}, {"3", 3}, {"9", 3}, {"0", 3}, {"", 3}, {"1", 1}, {"000002", 2}, {"1234567", 2}};
+    } const cases[] = {{"2", Qt::Key_Return, 2},      {"3", Qt::Key_Return, 3},       {"9", Qt::Key_Return, 3},
+                       {"0", Qt::Key_Return, 3},      {"", Qt::Key_Return, 3},        {"1", Qt::Key_Return, 1},
+                       {"000002", Qt::Key_Return, 2}, {"1234567", Qt::Key_Return, 2}, {"1", Qt::Key_Escape, 2}};
     for (const auto& c : cases) {
-        TModalScope answer([&](QDialog& d) {
-            auto* edit = static_cast<TRpxGotoPage&>(d).PageNum();
-            edit->setFocus();
-            QTest::keyClicks(edit, c.typed);
-            QTest::keyClick(edit, Qt::Key_Return);   // "&Go" is the default button
-            return d.result();
-        });
+        SCOPED_TRACE(std::string(c.typed) + (c.key == Qt::Key_Escape ? " and Escape" : ""));
+        // The dialog runs modally; once it is up with the page number's field taking the keys,
+        // the keys are typed from the event loop, as a user types into it.
+        int asked = 0;
+        WhenReady(
+            [] {
+                auto* d = qobject_cast<TRpxGotoPage*>(QApplication::activeModalWidget());
+                return d && d->isActiveWindow() && d->PageNum()->hasFocus();
+            },
+            [&] {
+                ++asked;
+                TypeKeys(c.typed);
+                PressKey(c.key);
+            },
+            "the Go To Page dialog with the keyboard's focus in its page number");
         MenuKey(viewer, viewer->Form().Navigate1, Qt::Key_N, Qt::Key_G);
-        EXPECT_EQ(answer.Asked, 1) << c.typed;
-        EXPECT_EQ(viewer->ActivePreview()->CurrentPage(), c.page) << c.typed;
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog is still open";
+        EXPECT_EQ(viewer->ActivePreview()->CurrentPage(), c.page);
         EXPECT_EQ(viewer->Form().PageNum->text(), QString("Page: %1/3").arg(c.page));
     }
-    TModalScope cancel([](QDialog& d) {
-        auto* edit = static_cast<TRpxGotoPage&>(d).PageNum();
-        QTest::keyClicks(edit, "1");
-        QTest::keyClick(edit, Qt::Key_Escape);
-        return d.result();
-    });
-    MenuKey(viewer, viewer->Form().Navigate1, Qt::Key_N, Qt::Key_G);
-    EXPECT_EQ(viewer->ActivePreview()->CurrentPage(), 2);
 }
 
 TEST_F(ViewerTest, TwoPreviewsShareOneDocumentAndFreeItOnce)
@@ -115,7 +119,7 @@ TEST_F(ViewerTest, TwoPreviewsShareOneDocumentAndFreeItOnce)
     EXPECT_EQ(viewer->Form().PageNum->text(), "Page: 1/0");
     EXPECT_FALSE(shown.expired());
 
-    viewer->close();   // the close box
+    CloseBox(viewer);
     Settle();
     EXPECT_TRUE(viewer.isNull());
     EXPECT_TRUE(shown.expired());
@@ -204,7 +208,7 @@ TEST_F(ViewerTest, StopAndClosingWhileGeneratingCallTheRunsAbortOnce)
     viewer->UpdateStatus();   // the run finished: the viewer leaves the generating state
     EXPECT_FALSE(viewer->Generating());
     viewer->SetGenerating(true);
-    viewer->close();
+    CloseBox(viewer);
     Settle();
     EXPECT_EQ(aborts, 2);
 }
@@ -303,14 +307,14 @@ TEST_F(ViewerTest, DividerDragSizesTheRightPreviewAndSynchronizedZoomFollows)
     Settle();
     ASSERT_TRUE(f.Divider->isVisible());
     auto* area = f.PreviewArea;
-    const QPoint start = f.Divider->rect().center();
-    QTest::mousePress(f.Divider, Qt::LeftButton, {}, start);
-    EXPECT_TRUE(f.CursorPosition->isVisible());
     const int target = 300;
-    QMouseEvent move(QEvent::MouseMove, f.Divider->mapFrom(area, QPoint(target, 10)),
-                     f.Divider->mapToGlobal(f.Divider->mapFrom(area, QPoint(target, 10))), Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(f.Divider, &move);
-    QTest::mouseRelease(f.Divider, Qt::LeftButton, {}, f.Divider->mapFrom(area, QPoint(target, 10)));
+    const QPoint end(target, 10);   // in the preview area
+    Press(f.Divider);
+    EXPECT_TRUE(f.CursorPosition->isVisible());
+    MoveTo(area, (area->mapFromGlobal(f.Divider->mapToGlobal(f.Divider->rect().center())) + end) / 2);
+    MoveTo(area, end);
+    EXPECT_EQ(f.CursorPosition->x(), target) << "the marker did not follow the pointer";
+    Release(area, end);
     Settle();
     EXPECT_FALSE(f.CursorPosition->isVisible());
     EXPECT_EQ(viewer->RightPreview()->width(), area->width() - target);
