@@ -17,17 +17,15 @@
 
 namespace {
 
-// Types keys through the window system, so that access keys are looked up as for a user.
+// Types the letters on the keyboard, each with these keys held, so that access keys are looked
+// up as for a user.
 void Type(QWidget& w, const std::string& keys, Qt::KeyboardModifiers mods)
 {
-    for (char c : keys) {
-        QTest::keyClick(w.windowHandle(), static_cast<Qt::Key>(Qt::Key_A + (c - 'A')), mods);
-        QCoreApplication::processEvents();
-    }
+    for (char c : keys) mwtest::PressKey(Qt::Key_A + (c - 'A'), mods);
     // An access key presses its button and clicks it once a short animation has run.
     for (QAbstractButton* button : w.findChildren<QAbstractButton*>())
         EXPECT_TRUE(mwtest::WaitFor([&] { return !button->isDown(); }, "the access key's click"));
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(mwtest::ServeQueued());
 }
 
 }  // namespace
@@ -63,11 +61,15 @@ TEST(About, OkHidesTheCreditsAgain)
     EXPECT_EQ(about.size(), QSize(278, 169));
     EXPECT_EQ(about.ui->BitBtn1->text(), "&OK");
     about.show();
-    about.FormKeyUp(Qt::Key_Q, Qt::AltModifier);
-    about.FormKeyUp(Qt::Key_U, Qt::AltModifier);
-    about.FormKeyUp(Qt::Key_Alt, Qt::AltModifier);  // releasing Alt itself is no letter
-    about.FormKeyUp(Qt::Key_O, Qt::AltModifier);
-    about.FormKeyUp(Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    about.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    // Alt held all along; Shift pressed and let go on the way is no letter of the code.
+    mwtest::HoldKeys(Qt::AltModifier);
+    mwtest::TypeKeys("qu");
+    mwtest::PressKey(Qt::Key_Shift);
+    mwtest::TypeKeys("ox");
+    mwtest::LetGoKeys(Qt::AltModifier);
     EXPECT_TRUE(about.ui->pnlEaster->isVisible());
     EXPECT_EQ(about.Typed(), "");
     mwtest::Click(about.ui->BitBtn1);
@@ -79,23 +81,29 @@ TEST(URLLabel, OpensItsAddressOnAClickInsideAndShowsItsColours)
 {
     std::vector<std::string> opened;
     TUrlOpener previous = SetUrlOpener([&](const std::string& url) { opened.push_back(url); return true; });
-    TURLLabel label;
+    QWidget form;   // the label sits on a form, with room around it for the pointer
+    TURLLabel label(&form);
     EXPECT_EQ(label.Caption(), "Click me!");
     EXPECT_EQ(label.URL(), kBelvorURL);
     EXPECT_TRUE(label.font().underline());
     label.SetColorNormal(clNavy);
     label.SetColorMoveOver(clGreen);
-    label.resize(100, 20);
-    label.show();
+    form.resize(200, 60);
+    label.setGeometry(20, 20, 100, 20);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
+    const QPoint inside(5, 5), outside(150, 5);   // in the label's coordinates, both on the form
+    mwtest::MoveTo(&label, QPoint(-10, 5));   // the pointer comes in over the form
     struct Step { const char* what; std::function<void()> act; TColor color; size_t opened; };
     const Step steps[] = {
-        {"enter", [&] { QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5)); QCoreApplication::sendEvent(&label, &e); }, clGreen, 0},
-        {"press", [&] { QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(5, 5)); }, clRed, 0},
-        {"release inside", [&] { QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(5, 5)); }, clGreen, 1},
-        {"press again", [&] { QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(5, 5)); }, clRed, 1},
-        {"release outside", [&] { QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(150, 5)); }, clNavy, 1},
-        {"leave", [&] { QEvent e(QEvent::Leave); QCoreApplication::sendEvent(&label, &e); }, clNavy, 1},
+        {"enter", [&] { mwtest::MoveTo(&label, inside); }, clGreen, 0},
+        {"press", [&] { mwtest::Press(&label, inside); }, clRed, 0},
+        {"release inside", [&] { mwtest::Release(&label, inside); }, clGreen, 1},
+        {"press again", [&] { mwtest::Press(&label, inside); }, clRed, 1},
+        {"release outside", [&] { mwtest::MoveTo(&label, outside); mwtest::Release(&label, outside); }, clNavy, 1},
+        {"enter again", [&] { mwtest::MoveTo(&label, inside); }, clGreen, 1},
+        {"leave", [&] { mwtest::MoveTo(&label, outside); }, clNavy, 1},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);

@@ -421,7 +421,7 @@ TEST_F(DesignByInput, ANewDesignCancelledInTheSiteDialogGivesTheDesignBack)
             TypeInto(site.edSiteName, "Elsewhere");
             TypeInto(site.edPropNum, "X-9");
             Click(site.DateBox);
-            QTest::keyClick(site.DateBox, Qt::Key_Down);
+            PressKey(Qt::Key_Down);
             EXPECT_NE(site.Date(), date) << "another date typed";
             if (way.closeBox) {
                 CloseBox(&site);

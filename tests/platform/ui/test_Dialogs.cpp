@@ -257,9 +257,9 @@ TEST(Dialogs, TheWindowUnderABoxTakesTheKeysOnceItIsAnswered)
     QWidget window;
     auto* edit = new QLineEdit(&window);
     window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    mwtest::Click(edit);
+    ASSERT_TRUE(edit->hasFocus());
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
@@ -270,6 +270,6 @@ TEST(Dialogs, TheWindowUnderABoxTakesTheKeysOnceItIsAnswered)
     });
     EXPECT_EQ(qt.MessageBox("Go on?", "Caption", MB_YESNO), IDNO);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClicks(QApplication::focusWidget(), "30");
+    mwtest::TypeKeys("30");
     EXPECT_EQ(edit->text(), "30");
 }

@@ -186,8 +186,8 @@ TEST(Forms, ControlsMadeOnFirstShowAreThereWhenTheWindowShows)
     EXPECT_TRUE(modal.findChildren<QWidget*>().isEmpty());
     for (int run = 0; run < 2; ++run) {
         Later(modal, {[&] {
-            if (modal.ok) QTest::mouseClick(modal.ok, Qt::LeftButton);
-            else modal.Close();   // shown without its controls
+            if (modal.ok) mwtest::Click(modal.ok);
+            else mwtest::CloseBox(&modal);   // shown without its controls
         }});
         EXPECT_EQ(modal.ShowModal(), mrOk);
         EXPECT_EQ(modal.builds, 1);

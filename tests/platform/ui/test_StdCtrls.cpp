@@ -5,23 +5,15 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "support/UserInput.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
-#include <QMouseEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <vector>
 
 namespace {
-
-void ClickAt(QWidget* w)
-{
-    const QPointF p(2, 2);
-    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 TStringList List(std::initializer_list<const char*> items)
 {
@@ -161,8 +153,9 @@ TEST(StdCtrls, ListClickFiresOncePerUserChangeWithTheChosenItem)
     EXPECT_EQ(seen, std::vector<int>({1}));
     clickRow(1);  // the same item again is no change
     EXPECT_EQ(seen, std::vector<int>({1}));
-    QTest::keyClick(&list, Qt::Key_Down);
-    QTest::keyClick(&list, Qt::Key_Up);
+    ASSERT_TRUE(list.hasFocus());   // from the clicks
+    mwtest::PressKey(Qt::Key_Down);
+    mwtest::PressKey(Qt::Key_Up);
     EXPECT_EQ(seen, std::vector<int>({1, 2, 1}));
     clickRow(3);
     EXPECT_EQ(seen, std::vector<int>({1, 2, 1, 3}));
@@ -178,24 +171,53 @@ TEST(StdCtrls, ListClickFiresOncePerUserChangeWithTheChosenItem)
 
 TEST(StdCtrls, EnterAndExitIgnoreWindowActivation)
 {
-    TEdit e;
+    QWidget window;
+    window.resize(220, 120);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 10, 120, 24);
+    auto* e = new TEdit(&window);
+    e->setGeometry(10, 50, 120, 24);
+    window.show();
+    QWidget elsewhere;   // another window of the program, beside the first
+    elsewhere.setGeometry(window.frameGeometry().right() + 40, window.geometry().top(), 120, 80);
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
     int enters = 0, exits = 0;
-    e.OnEnter = [&](QObject*) { ++enters; };
-    e.OnExit = [&](QObject*) { ++exits; };
+    e->OnEnter = [&](QObject*) { ++enters; };
+    e->OnExit = [&](QObject*) { ++exits; };
     struct Case {
-        QEvent::Type type;
-        Qt::FocusReason reason;
+        const char* what;
+        std::function<void()> act;
+        bool focus;   // the edit has the focus afterwards
         int enters, exits;
     };
     const Case cases[] = {
-        {QEvent::FocusIn, Qt::ActiveWindowFocusReason, 0, 0}, {QEvent::FocusOut, Qt::ActiveWindowFocusReason, 0, 0},
-        {QEvent::FocusOut, Qt::PopupFocusReason, 0, 0},       {QEvent::FocusIn, Qt::TabFocusReason, 1, 0},
-        {QEvent::FocusOut, Qt::MouseFocusReason, 1, 1},       {QEvent::FocusIn, Qt::OtherFocusReason, 2, 1},
+        {"a click into the other field", [&] { mwtest::Click(other); }, false, 0, 0},
+        {"Tab into the edit", [&] { mwtest::PressKey(Qt::Key_Tab); }, true, 1, 0},
+        {"a click on another window", [&] { mwtest::Click(&elsewhere); }, false, 1, 0},
+        {"a click on the window again", [&] { mwtest::Click(&window, QPoint(200, 100)); }, true, 1, 0},
+        // The edit keeps the focus of its window behind the menu.
+        {"the edit's menu opened",
+         [&] {
+             mwtest::ClickWith(e, Qt::RightButton, Qt::NoModifier);
+             EXPECT_NE(QApplication::activePopupWidget(), nullptr) << "no menu opened";
+         },
+         true, 1, 0},
+        {"the menu closed",
+         [&] {
+             mwtest::PressKey(Qt::Key_Escape);
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu stayed open";
+         },
+         true, 1, 0},
+        {"a click into the other field", [&] { mwtest::Click(other); }, false, 1, 1},
+        {"the program moves the focus", [&] { e->setFocus(); }, true, 2, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.reason));
-        QFocusEvent ev(c.type, c.reason);
-        QApplication::sendEvent(&e, &ev);
+        SCOPED_TRACE(c.what);
+        c.act();
+        ASSERT_TRUE(mwtest::ServeQueued());
+        EXPECT_EQ(e->hasFocus(), c.focus);
         EXPECT_EQ(enters, c.enters);
         EXPECT_EQ(exits, c.exits);
     }
@@ -206,12 +228,14 @@ TEST(StdCtrls, LabelClicksWhenEnabledOnly)
     TLabel label;
     label.SetCaption("System Parameters");
     label.resize(120, 20);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
     int clicks = 0;
     label.OnClick = [&](QObject*) { ++clicks; };
-    ClickAt(&label);
+    mwtest::Click(&label, QPoint(2, 2));
     EXPECT_EQ(clicks, 1);
     label.setEnabled(false);
-    ClickAt(&label);
+    mwtest::Click(&label, QPoint(2, 2));
     EXPECT_EQ(clicks, 1);
 }
 

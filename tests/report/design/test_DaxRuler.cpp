@@ -1,6 +1,7 @@
 #include "DesignFixture.h"
 
 #include "report/design/DaxRuler.h"
+#include "support/UserInput.h"
 #include "support/WaitFor.h"
 
 #include <QImage>
@@ -132,11 +133,11 @@ TEST(DaxRuler, MarkerRepaintsOnlyTheOldAndNewLine)
     ruler.resize(30, 200);
     ruler.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ruler));
-    QTest::mouseMove(&ruler, QPoint(10, 50));
+    mwtest::MoveTo(&ruler, QPoint(10, 50));
     ASSERT_TRUE(mwtest::WaitFor([&] { return ruler.MarkerPos() == 50 && !ruler.Painted.empty(); },
                                 "the marker at 50 painted"));
     ruler.Painted.clear();
-    QTest::mouseMove(&ruler, QPoint(10, 70));
+    mwtest::MoveTo(&ruler, QPoint(10, 70));
     const QRegion lines = QRegion(0, 50, 30, 1) + QRegion(0, 70, 30, 1);
     auto painted = [&] {
         QRegion all;
