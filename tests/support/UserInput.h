@@ -80,7 +80,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWindowType()) Raise(static_cast<QWindow*>(watched));
+        if (!watched->isWindowType()) return false;
+        auto* window = static_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Show) Raise(window);
+        // A popup (a menu, a drop-down list) never takes the focus from the window it opened
+        // over, as under a window manager: once it closes, that window has the keys again.
+        if (event->type() == QEvent::Hide && window->type() == Qt::Popup && window == QGuiApplication::focusWindow() &&
+            openedOver_ && openedOver_->isVisible())
+            openedOver_->requestActivate();
         return false;
     }
 
@@ -90,6 +97,7 @@ private:
         QCoreApplication::instance()->installEventFilter(this);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
             if (w) Raise(w);
+            if (w && w->type() != Qt::Popup) openedOver_ = w;
         });
         TInputSender::SetTopLevelAt([this](QPoint global) { return TopLevelAt(global); });
     }
@@ -99,6 +107,7 @@ private:
         order_.emplace_back(w);
     }
     std::vector<QPointer<QWindow>> order_;
+    QPointer<QWindow> openedOver_;
 };
 
 namespace userinput_detail {

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -18,7 +19,9 @@ namespace {
 struct Spin {
     ScriptedUi scripted;
     TScriptedUiServices& ui = scripted.services;
-    TFSpinEdit w;
+    QWidget form;   // the spin edit on a form, above another field to move on to
+    TFSpinEdit& w = *new TFSpinEdit(&form);
+    QLineEdit& next = *new QLineEdit(&form);
     int changes = 0;
     Spin(float minValue, float maxValue, float increment, int precision)
     {
@@ -31,8 +34,10 @@ struct Spin {
             ++changes;
         };
         w.resize(80, 24);
-        w.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        next.setGeometry(0, 40, 80, 24);
+        form.resize(120, 80);
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
     // The user selects the whole text: a click into it, Home, Shift+End.
     void SelectAll()
@@ -44,10 +49,12 @@ struct Spin {
     }
     QToolButton* Up() { return w.findChild<QToolButton*>("UpButton"); }
     QToolButton* Down() { return w.findChild<QToolButton*>("DownButton"); }
-    void FocusOut()
+    // The user leaves the spin edit with Tab for the next field.
+    void TabAway()
     {
-        QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(&w, &e);
+        ASSERT_TRUE(w.hasFocus());
+        mwtest::PressKey(Qt::Key_Tab);
+        EXPECT_TRUE(next.hasFocus());
     }
 };
 
@@ -107,16 +114,17 @@ TEST(FSpinEdit, TypedValueIsClampedOnLeaving)
     mwtest::TypeKeys("a ,e");
     EXPECT_EQ(s.w.Text(), "12");
     EXPECT_EQ(s.ui.Beeps(), 4); // each refused with a beep
-    s.FocusOut();
+    s.TabAway();
     EXPECT_EQ(s.w.Text(), "10.00");
 
     // No limits: nothing to clamp. A text that is no number reads as MinValue.
     Spin free(0, 0, 1, 2);
     free.SelectAll();
     mwtest::TypeKeys("-1-2");
-    free.FocusOut();
+    free.TabAway();
     EXPECT_EQ(free.w.Text(), "-1-2");
     EXPECT_EQ(free.w.Value(), 0.0f);
+    mwtest::Click(&free.w, QPoint(10, free.w.height() / 2));   // back into it
     mwtest::PressKey(Qt::Key_Up);
     EXPECT_EQ(free.w.Text(), "1.00");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/SysUtils.h"
 #include "support/UserInput.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,14 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -22,9 +26,11 @@ struct Counts {
     int change = 0, valid = 0, invalid = 0, exit = 0;
 };
 
-// An edit with its events counted.
+// An edit with its events counted, on a form above another field to move on to.
 struct Edit {
-    TNuvNumericEdit w;
+    QWidget form;
+    TNuvNumericEdit& w = *new TNuvNumericEdit(&form);
+    QLineEdit& next = *new QLineEdit(&form);
     Counts n;
     Edit()
     {
@@ -32,9 +38,11 @@ struct Edit {
         w.OnValidChange = [this](QObject*) { ++n.valid; };
         w.OnInvalidEntry = [this](QObject*) { ++n.invalid; };
         w.OnExit = [this](QObject*) { ++n.exit; };
+        next.setGeometry(0, 40, 80, 24);
+        form.resize(120, 80);
         // On the screen, with the keyboard's focus from a click into it.
-        w.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         mwtest::Click(&w);
         EXPECT_TRUE(w.hasFocus());
     }
@@ -42,10 +50,41 @@ struct Edit {
     void Caret(int pos) { w.setCursorPosition(pos); }
     void Type(const char* keys) { mwtest::TypeKeys(QString::fromUtf8(keys)); }
     void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { mwtest::PressKey(k, m); }
-    void FocusOut(Qt::FocusReason why = Qt::TabFocusReason)
+    // The user leaves the edit with Tab for the next field (clicking into it first when it
+    // does not have the focus).
+    void TabAway()
     {
-        QFocusEvent e(QEvent::FocusOut, why);
-        QApplication::sendEvent(&w, &e);
+        if (!w.hasFocus()) mwtest::Click(&w);
+        mwtest::PressKey(Qt::Key_Tab);
+        EXPECT_TRUE(next.hasFocus());
+    }
+    // A click on another window of the program, and one on the form again: the window is
+    // deactivated and activated again, the edit keeps the form's focus.
+    void VisitAnotherWindow()
+    {
+        QWidget other;
+        other.setGeometry(form.frameGeometry().right() + 40, form.geometry().top(), 100, 60);
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        mwtest::Click(&other);
+        EXPECT_FALSE(w.hasFocus());
+        mwtest::Click(&form, QPoint(form.width() - 5, form.height() - 5));
+        EXPECT_TRUE(w.hasFocus());
+    }
+    // The edit's menu opened with a right click and closed again with Escape once it is up.
+    void OpenAndCloseTheMenu()
+    {
+        auto opened = std::make_shared<bool>(false);
+        mwtest::WhenReady([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                          [opened] {
+                              *opened = true;
+                              mwtest::PressKey(Qt::Key_Escape);
+                          },
+                          "the edit's menu");
+        mwtest::ClickWith(&w, Qt::RightButton, Qt::NoModifier);
+        EXPECT_TRUE(*opened);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(w.hasFocus());
     }
     std::string Text() const { return w.Text(); }
 };
@@ -210,24 +249,26 @@ TEST(NuvNumericEdit, InvalidEntryOnlyOnLeaving)
     EXPECT_EQ(e.n.change, 2);
     EXPECT_EQ(e.n.valid, 0);
     EXPECT_EQ(e.n.invalid, 0);
-    e.FocusOut(Qt::ActiveWindowFocusReason); // another window took the focus
-    e.FocusOut(Qt::PopupFocusReason);        // a menu opened
+    e.VisitAnotherWindow();   // another window took the focus for a while
+    e.OpenAndCloseTheMenu();
     EXPECT_EQ(e.n.invalid, 0);
     EXPECT_EQ(e.n.exit, 0);
-    e.FocusOut();
+    e.TabAway();
     EXPECT_EQ(e.n.invalid, 1);
     EXPECT_EQ(e.n.exit, 1);
 
     e.w.SetValue(100);
-    e.FocusOut();
+    e.TabAway();
     EXPECT_EQ(e.n.invalid, 1);
+    EXPECT_EQ(e.n.exit, 2);
 
     // Equal limits switch the check off.
     e.w.SetMinValue(0);
     e.w.SetMaxValue(0);
     e.w.SetValue(-7);
-    e.FocusOut();
+    e.TabAway();
     EXPECT_EQ(e.n.invalid, 1);
+    EXPECT_EQ(e.n.exit, 3);
 }
 
 TEST(NuvNumericEdit, PasteDropAndInputMethodsTypeThroughTheRules)
