@@ -19,9 +19,12 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleHints>
@@ -32,6 +35,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <private/qguiapplication_p.h>
+#include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
@@ -400,6 +404,49 @@ inline void TypeKeys(const QString& text)
         if (!plain) Key(VK_SHIFT, false);
     }
     Deliver();
+}
+
+// Text dragged from another program and dropped at this point of w (in w's coordinates), the
+// window system offering to copy or move it, as it hands over a drop to the window there.
+// Returns the action the program took (Qt::IgnoreAction when it refused the drop).
+inline Qt::DropAction DropText(QWidget* w, QPoint at, const QString& text)
+{
+    if (!w || !w->isVisible()) {
+        ADD_FAILURE() << "dropped on a hidden or missing widget";
+        return Qt::IgnoreAction;
+    }
+    TWindowStack::Instance();
+    const QPoint global = w->mapToGlobal(at);
+    QWindow* window = TInputSender::WindowAt(global);
+    if (!window) {
+        ADD_FAILURE() << "no window of the program at (" << global.x() << ", " << global.y() << ")";
+        return Qt::IgnoreAction;
+    }
+    QMimeData data;
+    data.setText(text);
+    const QPoint local = window->mapFromGlobal(global);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QWindowSystemInterface::handleDrag(window, &data, local, offered, Qt::LeftButton, Qt::NoModifier);
+    const QPlatformDropQtResponse taken =
+        QWindowSystemInterface::handleDrop(window, &data, local, offered, Qt::LeftButton, Qt::NoModifier);
+    return taken.isAccepted() ? taken.acceptedAction() : Qt::IgnoreAction;
+}
+
+// Text an input method commits (a character composed in its window, say): the platform's input
+// context hands it to what has the keyboard's focus, if that takes input methods.
+inline void CommitText(const QString& text)
+{
+    QObject* to = QGuiApplication::focusObject();
+    if (!to) {
+        ADD_FAILURE() << "nothing has the keyboard's focus";
+        return;
+    }
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(to, &query);
+    if (!query.value(Qt::ImEnabled).toBool()) return;
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(to, &commit);
 }
 
 // A click on the list item shown with exactly this text (scrolled into view first, as a user

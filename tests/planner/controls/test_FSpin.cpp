@@ -7,10 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
-#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 
@@ -165,13 +162,8 @@ TEST(FSpinEdit, PasteTakesWhatCouldBeTyped)
     s.w.paste();
     EXPECT_EQ(s.w.Text(), "12");
     // Nor drops and input methods.
-    QMimeData mime;
-    mime.setText("4x");
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&s.w, &drop);
-    QInputMethodEvent ime;
-    ime.setCommitString("e");
-    QApplication::sendEvent(&s.w, &ime);
+    EXPECT_EQ(mwtest::DropText(&s.w, QPoint(5, 5), "4x"), Qt::CopyAction);   // taken, but not its text
+    mwtest::CommitText("e");
     EXPECT_EQ(s.w.Text(), "12");
     s.w.SetText("12");
     s.w.SetText("12");

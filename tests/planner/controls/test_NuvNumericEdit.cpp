@@ -9,10 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -89,22 +87,11 @@ struct Edit {
     std::string Text() const { return w.Text(); }
 };
 
-void Drop(QWidget* w, const QString& text, QPoint at)
+// Text dropped on the edit from another program: a copy, so the source never loses its text to
+// us (a read-only edit refuses the drop).
+void Drop(QWidget* w, const QString& text, QPoint at, Qt::DropAction taken = Qt::CopyAction)
 {
-    QMimeData mime;
-    mime.setText(text);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &drop);
-    EXPECT_EQ(drop.dropAction(), Qt::CopyAction); // a source never loses its text to us
-}
-
-void Commit(QWidget* w, const QString& text)
-{
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(w, &e);
+    EXPECT_EQ(mwtest::DropText(w, at, text), taken);
 }
 
 } // namespace
@@ -300,9 +287,9 @@ TEST(NuvNumericEdit, PasteDropAndInputMethodsTypeThroughTheRules)
     EXPECT_TRUE(NuvNumericEdit::IsMaskText(e.Text(), 2)) << e.Text();
 
     e.w.selectAll();
-    Commit(&e.w, QString::fromUtf8("\xEF\xBC\x94\xEF\xBC\x95")); // full-width 4 5
+    mwtest::CommitText(QString::fromUtf8("\xEF\xBC\x94\xEF\xBC\x95")); // full-width 4 5
     EXPECT_EQ(e.Text(), "45.00");
-    Commit(&e.w, "x");
+    mwtest::CommitText("x");
     EXPECT_EQ(e.Text(), "45.00");
 
     e.w.SetReadOnly(true);
@@ -310,8 +297,8 @@ TEST(NuvNumericEdit, PasteDropAndInputMethodsTypeThroughTheRules)
     cb->setText("9");
     e.w.PasteFromClipboard();
     e.Type("8");
-    Commit(&e.w, "7");
-    Drop(&e.w, "6", QPoint(2, 2));
+    mwtest::CommitText("7");
+    Drop(&e.w, "6", QPoint(2, 2), Qt::IgnoreAction);
     EXPECT_EQ(e.Text(), "45.00");
 }
 
@@ -391,7 +378,7 @@ TEST(NuvNumericEdit, TextNeverLeavesTheMask)
             if (r < 2) {
                 QGuiApplication::clipboard()->setText(clips[rng() % std::size(clips)]);
             } else if (r == 2) {
-                Commit(&e.w, clips[rng() % std::size(clips)]);
+                mwtest::CommitText(clips[rng() % std::size(clips)]);
             } else if (r == 3) {
                 Drop(&e.w, clips[rng() % std::size(clips)], QPoint(int(rng() % 70), 5));
             } else {
