@@ -68,9 +68,11 @@ TEST(PlannerPictures, WindowsShowTheCompiledInPictures)
 
     TFrmMain main;
     EXPECT_EQ(main.GIFImage1->FrameCount(), 4);
-    EXPECT_EQ(main.BeamTilt->FrameCount(), 4);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    mwtest::Click(main.SpeedButton1);  // the presenter's photo is read when the tutorial opens
+    // The tutorial's slides and the presenter's photo are made when the tutorial first opens.
+    mwtest::Click(main.SpeedButton1);
+    ASSERT_NE(main.BeamTilt, nullptr);
+    EXPECT_EQ(main.BeamTilt->FrameCount(), 4);
     EXPECT_FALSE(main.Image5->pixmap().isNull());
 }
