@@ -29,6 +29,15 @@
 
 namespace {
 
+// Wall-clock seconds that one run of the work takes.
+template <class Work>
+double seconds(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 constexpr int kPages = 1000;
 constexpr int kLines = 60;
 
@@ -157,11 +166,6 @@ void BM_PlayReportBesideQt(benchmark::State& state)
         text->documentLayout()->documentSize();   // laid out now, not while drawing
         texts.push_back(std::move(text));
     }
-    auto seconds = [](auto work) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     auto player = [&](int kept) {
         TRpxPainterDevice::SetShapedTextCacheSize(kept);
         const double s = seconds([&] {
@@ -250,11 +254,6 @@ void BM_RepaintPageBesideQt(benchmark::State& state)
         cursor.insertText(QString::fromStdString(lines[i]), format);
     }
     text.documentLayout()->documentSize();
-    auto seconds = [](auto work) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     auto player = [&](int kept) {
         TRpxPainterDevice::SetShapedTextCacheSize(kept);
         const double s = seconds([&] {
