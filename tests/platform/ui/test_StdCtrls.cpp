@@ -125,8 +125,14 @@ TEST(StdCtrls, ComboAndListIndexesFromCodeFireNothing)
     EXPECT_EQ(comboChanges, 0);
     EXPECT_EQ(listClicks, 0);
 
-    // The user's choice fires.
-    emit combo.activated(2);
+    // The user's choice fires: a click opens the list, a click on an entry takes it.
+    combo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+    mwtest::Click(&combo);
+    ASSERT_TRUE(combo.view()->isVisible()) << "the list did not open";
+    mwtest::ClickRow(combo.view(), combo.model()->index(2, 0));
+    EXPECT_FALSE(combo.view()->isVisible());
+    EXPECT_EQ(combo.ItemIndex(), 2);
     EXPECT_EQ(comboChanges, 1);
 }
 
