@@ -1,4 +1,5 @@
 #include "ModalScript.h"
+#include "WizardAtPage.h"
 #include "platform/runtime/StrTable.h"
 #include "platform/runtime/SysUtils.h"
 #include "support/ScriptedUi.h"
@@ -41,9 +42,7 @@ protected:
     {
         WizardFirstPage = first;
         WizardLastPage = last;
-        auto w = std::make_unique<TfrmWizard>();
-        w->nb->ActivatePage(first);
-        return w;
+        return MakeDesignWizard();
     }
     // On the screen, for clicks (a wizard shown modally is made with Make).
     std::unique_ptr<TfrmWizard> MakeShown(int first, int last)
@@ -161,7 +160,7 @@ TEST_F(Wizard, PageOneIsMadeOnceAndKeptWhileTheWizardRuns)
     page->setWindowTitle("TFrmNoSuchPage");
     nb->addWidget(page);
     nb->Loaded();
-    nb->ActivatePage(0);
+    nb->ActivatePage(0);   // a notebook of its own, outside any window a user reaches
     EXPECT_EQ(nb->GetPageIndex(), 0);
     EXPECT_EQ(nb->GetPageForm(0), nullptr);
     EXPECT_TRUE(page->children().isEmpty());

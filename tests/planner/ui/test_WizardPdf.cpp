@@ -1,4 +1,5 @@
 #include "ModalScript.h"
+#include "WizardAtPage.h"
 #include "support/ScriptedUi.h"
 #include "planner/pdf/PdfExport.h"
 #include "planner/engine/ProjLib.h"
@@ -78,12 +79,7 @@ protected:
     {
         WizardFirstPage = 2;
         WizardLastPage = 5;
-        auto w = std::make_unique<TfrmWizard>();
-        w->nb->ActivatePage(2);
-        for (int p = 3; p <= page; ++p) w->nb->ActivatePage(p);
-        w->show();   // on the screen, for the user's clicks
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        return w;
+        return OpenWizardAt(page);   // on the screen, for the user's clicks
     }
     static TImage* PdfImage(TfrmWizard& w, int page)
     {

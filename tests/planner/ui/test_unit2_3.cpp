@@ -1,3 +1,4 @@
+#include "WizardAtPage.h"
 #include "planner/engine/ElevationTable.h"
 #include "planner/exhibits/PatternFiles.h"
 #include "planner/engine/PatternPlots.h"
@@ -482,14 +483,14 @@ TEST_F(Pages, TheWizardShowsPagesTwoAndThree)
     Page1Visited = true;
     WizardFirstPage = 2;
     WizardLastPage = 3;
-    auto wizard = CreateDesignWizard(2);
-    auto* w = dynamic_cast<TfrmWizard*>(wizard.get());
+    auto w = OpenWizardAt(2);
     ASSERT_NE(w, nullptr);
     auto* p2 = dynamic_cast<Tfrm2*>(w->nb->GetPageForm(2));
     ASSERT_NE(p2, nullptr);
     EXPECT_EQ(p2->AutoNBPanel->parentWidget(), w->nb->PageObject(2));
     EXPECT_EQ(Ant().HAzName, FieldOf(5001, 0));
-    w->nb->ActivatePage(3);
+    mwtest::Click(w->BitBtnNext);
+    ASSERT_EQ(w->nb->GetPageIndex(), 3);
     auto* p3 = dynamic_cast<Tfrm3*>(w->nb->GetPageForm(3));
     ASSERT_NE(p3, nullptr);
     EXPECT_EQ(Ant().HElListName, FieldOf(10001, 0));

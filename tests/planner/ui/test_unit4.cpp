@@ -1,4 +1,5 @@
 #include "ModalScript.h"
+#include "WizardAtPage.h"
 #include "platform/runtime/NumText.h"
 #include "platform/runtime/StrTable.h"
 #include "support/ScriptedUi.h"
@@ -77,10 +78,7 @@ protected:
     {
         WizardFirstPage = first;
         WizardLastPage = last;
-        w = std::make_unique<TfrmWizard>();
-        w->nb->ActivatePage(4);
-        w->show();   // on the screen, for the user's clicks
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w = OpenWizardAt(4);   // on the screen, for the user's clicks
         auto* f = dynamic_cast<Tfrm4*>(w->nb->GetPageForm(4));
         EXPECT_NE(f, nullptr);
         return *f;

@@ -1,3 +1,4 @@
+#include "WizardAtPage.h"
 #include "Page5Figures.h"
 #include "platform/runtime/NumText.h"
 #include "support/ScriptedUi.h"
@@ -65,10 +66,7 @@ protected:
     {
         WizardFirstPage = 5;
         WizardLastPage = 5;
-        w = std::make_unique<TfrmWizard>();
-        w->nb->ActivatePage(5);
-        w->show();   // on the screen, for the user's clicks
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w = OpenWizardAt(5);   // on the screen, for the user's clicks
         auto* f = dynamic_cast<Tfrm5*>(w->nb->GetPageForm(5));
         EXPECT_NE(f, nullptr);
         return *f;
