@@ -102,22 +102,24 @@ protected:
         QAbstractItemView* view = f.ui->lvwTools->CurrentView();
         mwtest::ClickRow(view, view->model()->index(row, 0), mods);
     }
-    // Drags the selected tool over a node, and drops it there when asked; true when accepted.
-    static bool DragTo(TfrmMainForm& f, const std::string& nodeText, bool drop)
+    // The user drags a tool from the list over a node of the tree (by its row, or from the empty
+    // end of the list), and lets go there when asked; true when the tree took the drag.
+    static bool DragTo(TfrmMainForm& f, const std::string& tool, const std::string& nodeText, bool drop)
     {
         QTreeWidgetItem* node = Node(f, nodeText);
         if (!node) return false;
+        QAbstractItemView* view = f.ui->lvwTools->CurrentView();
+        QPoint from(view->viewport()->width() / 2, view->viewport()->height() - 3);
+        if (!tool.empty()) {
+            const int row = Row(f, tool);
+            EXPECT_GE(row, 0) << "no tool " << tool;
+            if (row < 0) return false;
+            view->scrollTo(view->model()->index(row, 0));
+            from = view->visualRect(view->model()->index(row, 0)).center();
+        }
+        f.ui->tvwGroups->scrollToItem(node);
         const QPoint at = f.ui->tvwGroups->visualItemRect(node).center();
-        std::unique_ptr<QMimeData> data(f.ui->lvwTools->DragData());
-        QWidget* vp = f.ui->tvwGroups->viewport();
-        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(vp, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(vp, &move);
-        if (!move.isAccepted() || !drop) return move.isAccepted();
-        QDropEvent dropEvent(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(vp, &dropEvent);
-        return dropEvent.isAccepted();
+        return mwtest::DragAndDrop(view->viewport(), from, f.ui->tvwGroups->viewport(), at, drop);
     }
 };
 
@@ -184,21 +186,25 @@ TEST_F(MainWindow, ShowsGroupsAndToolsCopiesByDragStartsToolsAndRemembersTheView
     ClickTool(*f, "Planner");
     ASSERT_EQ(u.lvwTools->SelectedIndex(), Row(*f, "Planner"));
     EXPECT_EQ(f->StatusPanel->text(), "Plans the station");
-    EXPECT_FALSE(DragTo(*f, "Tasklander", false));
+    EXPECT_FALSE(DragTo(*f, "Planner", "Tasklander", false));
     ui.ExpectMessage(mrYes, "Are you sure you want to copy Planner to Microwave? ");
-    EXPECT_TRUE(DragTo(*f, "Microwave", true));
+    EXPECT_TRUE(DragTo(*f, "Planner", "Microwave", true));
     const TToolItem* plannerTool = f->ToolList->GetTool(f->ToolList->IndexOf("Planner"));
     EXPECT_EQ(plannerTool->AddtlGroups, "Microwave");
     EXPECT_TRUE(plannerTool->Modified);
     // Already in the group (its own or copied): nothing is asked.
-    EXPECT_TRUE(DragTo(*f, "Broadcast", true));
-    EXPECT_TRUE(DragTo(*f, "Microwave", true));
+    EXPECT_TRUE(DragTo(*f, "Planner", "Broadcast", true));
+    EXPECT_TRUE(DragTo(*f, "Planner", "Microwave", true));
     ClickTool(*f, "Link budget");
     ASSERT_EQ(u.lvwTools->SelectedIndex(), Row(*f, "Link budget"));
-    EXPECT_TRUE(DragTo(*f, "Broadcast", true));  // its own group: nothing is asked
+    EXPECT_TRUE(DragTo(*f, "Link budget", "Broadcast", true));  // its own group: nothing is asked
     ClickTool(*f, "Link budget", Qt::ControlModifier);
     ASSERT_EQ(u.lvwTools->SelectedIndex(), -1);
-    EXPECT_TRUE(DragTo(*f, "Microwave", true));  // nothing selected: nothing happens
+    // Nothing selected: a drag from the empty end of the list starts nothing, and nothing happens.
+    EXPECT_FALSE(DragTo(*f, "", "Microwave", true));
+    EXPECT_EQ(u.lvwTools->SelectedIndex(), -1);
+    EXPECT_FALSE(f->ToolList->GetTool(f->ToolList->IndexOf("Linker"))->Modified);
+    EXPECT_EQ(plannerTool->AddtlGroups, "Microwave");
 
     // Enter on a tool starts it with its parameters in its folder.
     ChooseView(*f, u.List1);
@@ -275,7 +281,7 @@ TEST_F(MainWindow, FailedSavesAreReportedAndTheRegistryComesFirst)
     ClickGroup(*f, "Broadcast");
     ClickTool(*f, "Planner");
     ui.ExpectMessage(mrYes, "Planner to Microwave");
-    ASSERT_TRUE(DragTo(*f, "Microwave", true));
+    ASSERT_TRUE(DragTo(*f, "Planner", "Microwave", true));
     ui.ExpectMessage(IDOK, "Unable to write");
     EXPECT_NO_THROW(f.reset());
     EXPECT_NE(ReadText(registry).find("AddtlGroups=Microwave"), std::string::npos);

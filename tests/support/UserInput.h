@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -406,6 +408,70 @@ inline void TypeKeys(const QString& text)
     Deliver();
 }
 
+namespace userinput_detail {
+
+// What the window system does with a drag's data at this point of the screen: it offers the
+// drag to the window there, as the pointer moves over it, and then hands it the drop (`drop`)
+// or tells it the drag left (the button let go where the window refused it). Returns what the
+// window took: the action it accepted the drop with, or the drag over it (Qt::IgnoreAction
+// when it refused).
+inline Qt::DropAction HandOverDrag(QPoint global, const QMimeData& data, Qt::DropActions offered, bool drop)
+{
+    TWindowStack::Instance();
+    QWindow* window = TInputSender::WindowAt(global);
+    if (!window) {
+        ADD_FAILURE() << "no window of the program at (" << global.x() << ", " << global.y() << ")";
+        return Qt::IgnoreAction;
+    }
+    const QPoint local = window->mapFromGlobal(global);
+    const QPlatformDragQtResponse over =
+        QWindowSystemInterface::handleDrag(window, &data, local, offered, Qt::LeftButton, Qt::NoModifier);
+    if (!over.isAccepted() || !drop) {
+        QWindowSystemInterface::handleDrag(window, nullptr, local, offered, Qt::LeftButton, Qt::NoModifier);
+        return over.isAccepted() ? over.acceptedAction() : Qt::IgnoreAction;
+    }
+    const QPlatformDropQtResponse taken =
+        QWindowSystemInterface::handleDrop(window, &data, local, offered, Qt::LeftButton, Qt::NoModifier);
+    return taken.isAccepted() ? taken.acceptedAction() : Qt::IgnoreAction;
+}
+
+// Notes every object made a child of the widget it watches (a drag the widget starts is one).
+class TChildWatch : public QObject {
+public:
+    explicit TChildWatch(QObject* watched) : watched_(watched) { watched->installEventFilter(this); }
+    ~TChildWatch() override
+    {
+        if (watched_) watched_->removeEventFilter(this);
+    }
+    std::vector<QPointer<QObject>> made;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded) made.emplace_back(static_cast<QChildEvent*>(e)->child());
+        return false;
+    }
+
+private:
+    QPointer<QObject> watched_;
+};
+
+// While a drag runs, the drag has the pointer: the moves and the release go to it, not to the
+// widgets under the pointer.
+class TPointerTakenByDrag : public QObject {
+public:
+    TPointerTakenByDrag() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TPointerTakenByDrag() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease;
+    }
+};
+
+}  // namespace userinput_detail
+
 // Text dragged from another program and dropped at this point of w (in w's coordinates), the
 // window system offering to copy or move it, as it hands over a drop to the window there.
 // Returns the action the program took (Qt::IgnoreAction when it refused the drop).
@@ -415,21 +481,52 @@ inline Qt::DropAction DropText(QWidget* w, QPoint at, const QString& text)
         ADD_FAILURE() << "dropped on a hidden or missing widget";
         return Qt::IgnoreAction;
     }
-    TWindowStack::Instance();
-    const QPoint global = w->mapToGlobal(at);
-    QWindow* window = TInputSender::WindowAt(global);
-    if (!window) {
-        ADD_FAILURE() << "no window of the program at (" << global.x() << ", " << global.y() << ")";
-        return Qt::IgnoreAction;
-    }
     QMimeData data;
     data.setText(text);
-    const QPoint local = window->mapFromGlobal(global);
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-    QWindowSystemInterface::handleDrag(window, &data, local, offered, Qt::LeftButton, Qt::NoModifier);
-    const QPlatformDropQtResponse taken =
-        QWindowSystemInterface::handleDrop(window, &data, local, offered, Qt::LeftButton, Qt::NoModifier);
-    return taken.isAccepted() ? taken.acceptedAction() : Qt::IgnoreAction;
+    return userinput_detail::HandOverDrag(w->mapToGlobal(at), data, Qt::CopyAction | Qt::MoveAction, true);
+}
+
+// A drag as the user makes it, from `from` (a point of `source`, a row of a list, say) to `at`
+// (a point of `target`): the button pressed there, the pointer moved past the drag distance
+// (where the program starts its drag), over the target, and let go there when `drop` (else the
+// drag is given up over it). The offscreen platform the tests run on has no drag loop of its
+// own (a drag started there ends at once), so this plays the window system's part as for a
+// drag inside the program: the data the program put on its drag goes to the window under the
+// pointer, and the drag keeps the pointer until the button is let go. Returns whether the
+// program started a drag and the target took it: the drag over it, or the drop.
+inline bool DragAndDrop(QWidget* source, QPoint from, QWidget* target, QPoint at, bool drop)
+{
+    using namespace userinput_detail;
+    if (!source || !source->isVisible() || !target || !target->isVisible()) {
+        ADD_FAILURE() << "dragged from or to a hidden or missing widget";
+        return false;
+    }
+    const QPoint start = source->mapToGlobal(from);
+    const QPoint away = start + QPoint(QApplication::startDragDistance() + 2, 0);
+    std::unique_ptr<TChildWatch> watch;
+    for (QWidget* w = source; w; w = w->parentWidget())   // the view, not its viewport, owns the drag
+        if (qobject_cast<QAbstractItemView*>(w) || !w->parentWidget()) {
+            watch = std::make_unique<TChildWatch>(w);
+            break;
+        }
+    PressAt(start);
+    for (int step = 1; step <= 3; ++step) MoveTo(start + (away - start) * step / 3);   // a hand moves in steps
+    QDrag* drag = nullptr;
+    for (const QPointer<QObject>& made : watch->made)
+        if (auto* d = qobject_cast<QDrag*>(made.data()); d && d->mimeData()) drag = d;
+    watch.reset();
+    if (!drag) {   // nothing to drag there
+        ReleaseAt(away);
+        return false;
+    }
+    QMimeData data;   // the drag itself goes once its start returns
+    for (const QString& format : drag->mimeData()->formats()) data.setData(format, drag->mimeData()->data(format));
+    const Qt::DropActions offered = drag->supportedActions();
+    TPointerTakenByDrag taken;
+    const QPoint end = target->mapToGlobal(at);
+    const bool took = HandOverDrag(end, data, offered, drop) != Qt::IgnoreAction;
+    ReleaseAt(end);
+    return took;
 }
 
 // Text an input method commits (a character composed in its window, say): the platform's input
