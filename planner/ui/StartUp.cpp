@@ -63,17 +63,17 @@ std::unique_ptr<TMacroComponent> StartMastwise()
     // when the main window sets its pause.
     Application->SetHintPause(Application->HintPause());
     // Their commands reach the main window through Link(). Those never shown, and the
-    // comparison window and the demonstration dialogs shown only on request, make their
-    // controls when first shown:
+    // comparison window and the dialogs shown only on request, make their controls when first
+    // shown:
     Application->CreateForm(FrmMain);  // the main window
     Application->CreateForm(frmSysInfo, nullptr, TFormBuild::OnFirstShow);  // never shown: a new design makes its own
     Application->CreateForm(frmLOM, nullptr, TFormBuild::OnFirstShow);
     Application->CreateForm(frmRprt);  // never used: each print makes its own
-    Application->CreateForm(frmPlaySpeed);
+    Application->CreateForm(frmPlaySpeed, nullptr, TFormBuild::OnFirstShow);  // reads the speed now
     Application->CreateForm(frmMyDemos, nullptr, TFormBuild::OnFirstShow);
     Application->CreateForm(frmStopDemo, nullptr, TFormBuild::OnFirstShow);
-    Application->CreateForm(frm8);
-    Application->CreateForm(PrinterOption);
+    Application->CreateForm(frm8, nullptr, TFormBuild::OnFirstShow);
+    Application->CreateForm(PrinterOption, nullptr, TFormBuild::OnFirstShow);
     Application->CreateForm(AzPats, nullptr, TFormBuild::OnFirstShow);
     InstallPlannerServices({
         .SystemPrinter = true,  // the exhibits print on it

@@ -10,7 +10,8 @@
 
 class TPrinterOption : public TForm, public Ui::frmPrinterOption {
 public:
-    explicit TPrinterOption(QWidget* owner = nullptr);
+    // Built on first show (OnFirstShow): the start-up instance costs the start nothing.
+    explicit TPrinterOption(QWidget* owner = nullptr, TFormBuild when = TFormBuild::Now);
 };
 
 extern TPrinterOption* PrinterOption;

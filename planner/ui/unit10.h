@@ -8,11 +8,16 @@
 
 class TfrmPlaySpeed : public TForm, public Ui::frmPlaySpeed {
 public:
-    explicit TfrmPlaySpeed(QWidget* owner = nullptr);
+    // Built on first show (OnFirstShow): the bar still shows the speed as it was when the
+    // dialog was made.
+    explicit TfrmPlaySpeed(QWidget* owner = nullptr, TFormBuild when = TFormBuild::Now);
 
     void FormCreate();
     void TrackBar1Change(QObject* Sender);
     void BitBtn1Click(QObject* Sender);
+
+private:
+    int startSpeed_;  // MacroPlaySpeed when the dialog was made
 };
 
 extern TfrmPlaySpeed* frmPlaySpeed;

@@ -6,16 +6,22 @@
 
 Tfrm8* frm8 = nullptr;
 
-Tfrm8::Tfrm8(QWidget* owner) : TChildForm(owner)
+Tfrm8::Tfrm8(QWidget* owner, TFormBuild when) : TChildForm(owner)
 {
-    setupUi(this);
-    MaskEdit1->SetText(std::string(10, ' '));
-    BitBtn1->SetKind(TBitBtnKind::bkOK);
-    BitBtn1->OnClick = Handler(this, &Tfrm8::BitBtn1Click);
-    setFixedSize(size());
+    Build(when, [this] {
+        setupUi(this);
+        MaskEdit1->SetText(std::string(10, ' '));
+        BitBtn1->SetKind(TBitBtnKind::bkOK);
+        BitBtn1->OnClick = Handler(this, &Tfrm8::BitBtn1Click);
+        setFixedSize(size());
+    });
 }
 
-void Tfrm8::PageShown() { MaskEdit1->SetText(ExhibitId); }
+void Tfrm8::PageShown()
+{
+    EnsureBuilt();  // loaded before it is shown
+    MaskEdit1->SetText(ExhibitId);
+}
 
 void Tfrm8::BitBtn1Click(QObject*)
 {

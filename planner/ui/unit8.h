@@ -11,7 +11,8 @@
 
 class Tfrm8 : public TChildForm, public Ui::frm8 {
 public:
-    explicit Tfrm8(QWidget* owner = nullptr);
+    // Built on first show (OnFirstShow): the start-up instance costs the start nothing.
+    explicit Tfrm8(QWidget* owner = nullptr, TFormBuild when = TFormBuild::Now);
 
     void PageShown() override;
     void BitBtn1Click(QObject* Sender);

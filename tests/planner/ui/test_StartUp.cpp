@@ -8,7 +8,11 @@
 #include "planner/ui/LOM.h"
 #include "planner/ui/Main.h"
 #include "planner/ui/StartUp.h"
+#include "planner/ui/MainState.h"
 #include "planner/ui/Sysinfo.h"
+#include "planner/ui/frmPrinterOption.h"
+#include "planner/ui/unit10.h"
+#include "planner/ui/unit8.h"
 #include "planner/ui/unit11.h"
 #include "planner/ui/unit12.h"
 #include "platform/streaming/ComponentStream.h"
@@ -107,10 +111,13 @@ TEST(StartUp, ThePrintSystemLoadsWhenTheReportEngineFirstAsksForPrinters)
 }
 
 // The windows the start makes and never shows (the site dialog, the list of materials), the
-// comparison window and the demonstration dialogs, shown only when asked for, and the main
-// window's tutorial are there from the start without controls; the comparison window opens
-// from the main window with all of its controls, the second time too, and so does the dialog
-// of one's own demonstrations from the Demos menu.
+// comparison window, the demonstration, playback-speed, printer-option and exhibit-identifier
+// dialogs, shown only when asked for, and the main window's tutorial are there from the start
+// without controls; the comparison window opens from the main window with all of its
+// controls, the second time too, and so do the dialog of one's own demonstrations from the
+// Demos menu and the playback speed from the Settings menu, its bar at the speed the program
+// started with. (The printer-option and exhibit-identifier dialogs are opened by a print from
+// the started program in test_DesignByInput.)
 TEST(StartUp, WindowsThatWaitToBeShownMakeTheirControlsWhenFirstShown)
 {
     auto vantrel = StartMastwise();
@@ -128,7 +135,9 @@ TEST(StartUp, WindowsThatWaitToBeShownMakeTheirControlsWhenFirstShown)
         EXPECT_NE(info.find("Creator:         Mastwise\n"), std::string::npos) << info;
     }
     for (TForm* waiting : {static_cast<TForm*>(frmSysInfo), static_cast<TForm*>(frmLOM), static_cast<TForm*>(AzPats),
-                           static_cast<TForm*>(frmMyDemos), static_cast<TForm*>(frmStopDemo)}) {
+                           static_cast<TForm*>(frmMyDemos), static_cast<TForm*>(frmStopDemo),
+                           static_cast<TForm*>(frmPlaySpeed), static_cast<TForm*>(PrinterOption),
+                           static_cast<TForm*>(frm8)}) {
         ASSERT_NE(waiting, nullptr);
         EXPECT_TRUE(waiting->findChildren<QWidget*>().isEmpty()) << typeid(*waiting).name();
     }
@@ -150,6 +159,25 @@ TEST(StartUp, WindowsThatWaitToBeShownMakeTheirControlsWhenFirstShown)
         mwtest::PressKey(Qt::Key_Return);
         EXPECT_TRUE(shown);
         EXPECT_FALSE(frmMyDemos->isVisible());
+    }
+    {
+        const int startSpeed = MacroPlaySpeed;
+        bool shown = false;
+        WhenModal<TfrmPlaySpeed>([&](TfrmPlaySpeed& f) {
+            shown = true;
+            EXPECT_EQ(&f, frmPlaySpeed);
+            if (!f.TrackBar1 || !f.BitBtn1) {
+                ADD_FAILURE() << "shown without its controls";
+                f.Close();
+                return;
+            }
+            EXPECT_EQ(f.TrackBar1->Position(), startSpeed);
+            mwtest::Click(f.BitBtn1);
+        });
+        mwtest::ChooseMenu(FrmMain->MainMenu1, FrmMain->Settings1, FrmMain->PlaybackSpeed1);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(MacroPlaySpeed, startSpeed);
+        EXPECT_FALSE(frmPlaySpeed->isVisible());
     }
     for (int run = 0; run < 2; ++run) {
         bool shown = false;
