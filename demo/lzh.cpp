@@ -579,7 +579,7 @@ namespace {
 // the sink straight from here; its last 4096 bytes then move to the front to be the window of the
 // next round.
 constexpr int kRound = 1 << 16;
-constexpr int kSlack = 128;   // a match copied from the round's last byte may run 67 bytes over
+constexpr int kSlack = 128;   // a match begun before the round's end writes up to 63 bytes past it
 struct TExpansionWindow {
     uint8_t bytes[N + kRound + kSlack];
 };
@@ -665,13 +665,23 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
     uint16_t path[kMaxDepth + 1];
     int maxDepth = 0;
     bool exhausted = false;
+    // countEnd is where the requested count ends in this round, or F bytes past the round when
+    // it ends later (no match then reaches it); stop is the nearer of it and the round's end.
+    uint8_t* countEnd = nullptr;
+    uint8_t* stop = nullptr;
+    const auto setStops = [&] {
+        const int64_t rest = outputCount - flushed;
+        countEnd = rest < kRound + F ? roundStart + rest : roundEnd + F;
+        stop = std::min(countEnd, roundEnd);
+    };
+    setStops();
     for (;;) {
-        const int64_t left = outputCount - flushed - (out - roundStart);
-        if (left <= 0) break;
-        if (out >= roundEnd) {
+        if (out >= stop) {
+            if (out >= countEnd) break;
             flush(out);
             std::memcpy(window, out - N, N);
             out = roundStart;
+            setStops();
         }
         refill();
         // A symbol: from the root down to a leaf, a branch per bit. The tree's frequencies are
@@ -679,7 +689,7 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
         // Two levels per step: the grandson table gives the sons two levels down in one load,
         // while the son between (for the path, and to see a leaf one level down) is fetched
         // beside it. Unsigned indices go to the next load without being widened.
-        unsigned node = son[R];
+        unsigned node = R - 2;   // son[R]: the root never moves, nor do its sons
         int depth = 0;
         do {
             const unsigned child = node + static_cast<unsigned>(bits >> 63);
@@ -719,13 +729,18 @@ int64_t TLzhCodec::Decode(int64_t outputCount, const TLzhWriteProc& write, const
             exhausted = true;
             break;
         }
-        const int length = static_cast<int>(std::min<int64_t>(c - 255 + THRESHOLD, left));
+        const int length = static_cast<int>(std::min<std::ptrdiff_t>(c - 255 + THRESHOLD, countEnd - out));
         const uint8_t* from = out - position - 1;
-        if (position >= 7) {
-            // Eight bytes at a time: the source runs at least eight bytes ahead of the copy.
-            for (int k = 0; k < length; k += 8) std::memcpy(out + k, from + k, 8);
+        // A match is at most F bytes: 64 are written whatever its length (the window has slack
+        // behind the round), so that the copy takes no branch on the length.
+        if (position >= 15) {
+            // Sixteen bytes at a time: the source runs at least sixteen bytes ahead of the copy.
+            for (int k = 0; k < 64; k += 16) std::memcpy(out + k, from + k, 16);
+        } else if (position >= 7) {
+            for (int k = 0; k < 64; k += 8) std::memcpy(out + k, from + k, 8);
         } else if (position == 0) {
-            std::memset(out, *from, static_cast<std::size_t>(length));
+            const uint64_t run = *from * 0x0101010101010101u;
+            for (int k = 0; k < 64; k += 8) std::memcpy(out + k, &run, 8);
         } else {
             for (int k = 0; k < length; ++k) out[k] = from[k];
         }

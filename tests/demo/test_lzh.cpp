@@ -384,14 +384,22 @@ TEST(Lzh, EveryTruncationIsNoticed)
 
 TEST(Lzh, DecoderStopsAtTheRequestedCount)
 {
-    const Bytes input = Bytes(500, 'z');   // matches of 60 bytes: every cut lands inside one
-    const Bytes packed = Compress(input);
-    for (int64_t want : {0, 1, 59, 61, 250, 499}) {
-        SCOPED_TRACE(want);
-        const Expanded e = Expand(packed, want);
-        EXPECT_EQ(e.data, Bytes(input.begin(), input.begin() + want));
+    // A run gives matches of 60 bytes, so that every cut lands inside one; words give matches
+    // from further back. The expansion goes out in rounds of 65,536 bytes: cuts on both sides of
+    // a round's end and within a match's length past it.
+    const Bytes run(140000, 'z');
+    const Bytes words = Words(140000, 8);
+    for (const Bytes* input : {&run, &words}) {
+        const Bytes packed = Compress(*input);
+        for (int64_t want : {0, 1, 59, 61, 250, 499, 65535, 65536, 65537, 65536 + 59, 65536 + 60, 131072, 131073, 140000}) {
+            SCOPED_TRACE(want);
+            const Expanded e = Expand(packed, want);
+            EXPECT_FALSE(e.exhausted);
+            EXPECT_TRUE(e.data == Bytes(input->begin(), input->begin() + want));
+        }
     }
     // Nothing is read for an empty expansion.
+    const Bytes packed = Compress(run);
     Source src(packed);
     Bytes out;
     EXPECT_EQ(LzhDecode(0, Sink(out), src.Proc()), 0);
