@@ -1,9 +1,13 @@
 // The planner's tool-bar and step glyphs, pinned pixel for pixel to hashes taken once: a change
 // to how a glyph is drawn, or to where its drawing lives, that moves one pixel fails here.
+#include "planner/ui/GlyphDrawings.h"
+#include "planner/ui/ToolGlyphPixels.h"
 #include "planner/ui/ToolGlyphs.h"
 #include "support/IconPixels.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(PlannerGlyphs, EveryGlyphDrawsTheSamePixelsInEachModeAndScale)
 {
@@ -38,4 +42,29 @@ TEST(PlannerGlyphs, EveryGlyphDrawsTheSamePixelsInEachModeAndScale)
     }
     // Buttons showing the same glyph share one icon.
     EXPECT_EQ(ToolGlyph(TGlyph::Save).cacheKey(), ToolGlyph(TGlyph::Save).cacheKey());
+}
+
+// The glyphs the build drew ahead (the first window copies them rather than drawing them) are
+// the drawings the program makes now, pixel for pixel, for every glyph and step in both modes.
+TEST(PlannerGlyphs, TheBuildsDrawingsAreTheProgramsOwn)
+{
+    const auto same = [](const uint32_t* ahead, const QPixmap& drawn, int side, const std::string& what) {
+        ASSERT_NE(ahead, nullptr) << what;
+        const QImage now = drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(now.size(), QSize(side, side)) << what;
+        int differing = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                differing += reinterpret_cast<const uint32_t*>(now.constScanLine(y))[x] != ahead[y * side + x];
+        EXPECT_EQ(differing, 0) << what;
+    };
+    for (int g = 0; g <= static_cast<int>(TGlyph::Close); ++g)
+        for (bool disabled : {false, true})
+            same(ToolGlyphPixels(static_cast<TGlyph>(g), disabled), DrawToolGlyph(static_cast<TGlyph>(g), disabled, 1),
+                 kToolGlyphSide, "tool glyph " + std::to_string(g) + (disabled ? " disabled" : ""));
+    for (int step = 1; step <= kStepCount; ++step)
+        for (bool disabled : {false, true})
+            same(StepGlyphPixels(step, disabled), DrawStepGlyph(step, disabled, 1), kStepGlyphSide,
+                 "step " + std::to_string(step) + (disabled ? " disabled" : ""));
+    EXPECT_EQ(StepGlyphPixels(kStepCount + 1, false), nullptr);  // drawn when asked for
 }
