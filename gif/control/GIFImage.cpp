@@ -122,7 +122,11 @@ bool TGIFImage::ParseGIF()
     if (result != TGIFReadResult::Ok) return false;
 
     canvas_ = QImage(file_.ScreenWidth, file_.ScreenHeight, QImage::Format_RGB32);
-    canvas_.fill(kBlack);
+    // Black where the first frame leaves the screen uncovered or shows it through, or where it
+    // keeps the screen beneath it to restore; a first frame that paints every pixel needs none.
+    const TGIFFrame& first = file_.Frames.front();
+    const bool firstCoversAll = !first.Transparent && first.Disposal != 3 && FrameRect(first) == canvas_.rect();
+    if (!firstCoversAll) canvas_.fill(kBlack);
     if (autoSize_) resize(file_.ScreenWidth, file_.ScreenHeight);
     empty_ = false;
     if (file_.AnyTransparent) mask_.assign(static_cast<size_t>(file_.ScreenWidth) * file_.ScreenHeight, 1);
@@ -259,13 +263,24 @@ void TGIFImage::RenderFrame(int index)
     }
     QRgb colors[256];
     for (int i = 0; i < 256; ++i) colors[i] = TableColor(f.Table, static_cast<uint8_t>(i));
+    // The frame's fields in locals: the mask's bytes may alias anything, which would have
+    // them read again for every pixel.
+    const int width = f.Width;
+    const bool transparent = f.Transparent;
+    const uint8_t transparentIndex = f.TransparentIndex;
     for (int y = 0; y < f.Height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(canvas_.scanLine(f.Top + y)) + f.Left;
-        const uint8_t* px = f.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(f.Width);
+        const uint8_t* px = f.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         uint8_t* mask = mask_.empty() ? nullptr : mask_.data() + static_cast<size_t>(f.Top + y) * sw + f.Left;
-        for (int x = 0; x < f.Width; ++x) {
-            if (f.Transparent && px[x] == f.TransparentIndex) continue;  // the canvas shows through
-            line[x] = colors[px[x]];
+        if (!transparent) {
+            for (int x = 0; x < width; ++x) line[x] = colors[px[x]];
+            if (mask) std::fill_n(mask, width, uint8_t{0});
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const uint8_t index = px[x];
+            if (index == transparentIndex) continue;  // the canvas shows through
+            line[x] = colors[index];
             if (mask) mask[x] = 0;
         }
     }

@@ -376,6 +376,45 @@ TEST_F(Control, DisposalsAndTransparencyComposeTheCanvas)
     EXPECT_EQ(shown.pixel(2, 2), kBlack);
 }
 
+// The screen starts black wherever the first frame does not paint it: outside a first frame
+// smaller than the screen, under its see-through pixels, and beneath a first frame that keeps
+// the screen to restore it; a first frame covering every pixel paints it all.
+TEST_F(Control, TheScreenIsBlackWhereTheFirstFrameLeavesIt)
+{
+    struct Case {
+        const char* what;
+        gifbuild::Frame first;
+        QRgb corner, centre;  // at (0, 0) and (1, 1) once loaded
+        QRgb restored;        // at (1, 1) after the second frame, when the first one is undone
+    };
+    gifbuild::Frame small = Solid(2, 2, 1, 1, 1);
+    gifbuild::Frame holed = Solid(4, 4, 1);
+    holed.pixels[0] = 0;
+    holed.transparent = true;
+    gifbuild::Frame kept = Solid(4, 4, 1);
+    kept.disposal = 3;
+    const Case cases[] = {
+        {"smaller than the screen", small, kBlack, kRed, kRed},
+        {"see-through pixels", holed, kBlack, kRed, kRed},
+        {"restored after it", kept, kRed, kRed, kBlack},
+        {"covering every pixel", Solid(4, 4, 2), kGreen, kGreen, kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gifbuild::Gif g;
+        g.width = g.height = 4;
+        g.frames.push_back(c.first);
+        g.frames.push_back(Solid(1, 1, 3, 3, 3));  // a blue corner, away from the pixels read
+        // Another picture first, so the screen's memory is not fresh from the system.
+        ASSERT_TRUE(Load(Disposals()));
+        ASSERT_TRUE(Load(g));
+        EXPECT_EQ(Pixel(0, 0), c.corner);
+        EXPECT_EQ(Pixel(1, 1), c.centre);
+        image.SetCurrentFrame(2);
+        EXPECT_EQ(Pixel(1, 1), c.restored);
+    }
+}
+
 // One 2x2 red frame whose top right and bottom left pixels are transparent.
 gifbuild::Gif Holed()
 {
