@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -24,6 +25,26 @@ QRgb TableColor(const TColorTable& t, uint8_t index)
 }
 
 QRect FrameRect(const TGIFFrame& f) { return QRect(f.Left, f.Top, f.Width, f.Height); }
+
+using TFrameColors = std::array<QRgb, 256>;
+
+TFrameColors FrameColors(const TGIFFrame& f)
+{
+    TFrameColors colors;
+    for (int i = 0; i < 256; ++i) colors[static_cast<size_t>(i)] = TableColor(f.Table, static_cast<uint8_t>(i));
+    return colors;
+}
+
+// Rows top .. top + rows - 1 of a frame, every pixel looked up in its colours, onto an RGB32
+// image with the first row's left end at `at`.
+void CopyRows(const TGIFFrame& f, const TFrameColors& colors, int top, int rows, QImage& onto, QPoint at)
+{
+    for (int y = 0; y < rows; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(onto.scanLine(at.y() + y)) + at.x();
+        const uint8_t* px = f.Pixels.data() + static_cast<size_t>(top + y) * static_cast<size_t>(f.Width);
+        for (int x = 0; x < f.Width; ++x) line[x] = colors[px[x]];
+    }
+}
 
 // The colours a frame uses: 2^bits of its table (entries past the file's table are black).
 std::vector<TColor> FramePalette(const TGIFFrame& f)
@@ -121,12 +142,16 @@ bool TGIFImage::ParseGIF()
     if (result == TGIFReadResult::NoData) lastError_ = geNoData;
     if (result != TGIFReadResult::Ok) return false;
 
-    canvas_ = QImage(file_.ScreenWidth, file_.ScreenHeight, QImage::Format_RGB32);
     // Black where the first frame leaves the screen uncovered or shows it through, or where it
-    // keeps the screen beneath it to restore; a first frame that paints every pixel needs none.
+    // keeps the screen beneath it to restore; a first frame that paints every pixel is the
+    // screen until another changes it.
     const TGIFFrame& first = file_.Frames.front();
-    const bool firstCoversAll = !first.Transparent && first.Disposal != 3 && FrameRect(first) == canvas_.rect();
-    if (!firstCoversAll) canvas_.fill(kBlack);
+    canvasPending_ = !first.Transparent && first.Disposal != 3 &&
+                     FrameRect(first) == QRect(0, 0, file_.ScreenWidth, file_.ScreenHeight);
+    if (!canvasPending_) {
+        canvas_ = QImage(file_.ScreenWidth, file_.ScreenHeight, QImage::Format_RGB32);
+        canvas_.fill(kBlack);
+    }
     if (autoSize_) resize(file_.ScreenWidth, file_.ScreenHeight);
     empty_ = false;
     if (file_.AnyTransparent) mask_.assign(static_cast<size_t>(file_.ScreenWidth) * file_.ScreenHeight, 1);
@@ -146,6 +171,7 @@ bool TGIFImage::ParseGIF()
 void TGIFImage::ClearFrames()
 {
     empty_ = true;
+    canvasPending_ = false;
     timer_->SetEnabled(false);
     file_ = TGIFFile{};
     mask_.clear();  // sized for this picture's screen; the next one makes its own if it needs one
@@ -249,38 +275,61 @@ void TGIFImage::EnsureDecoded(TGIFFrame& frame)
     if (!frame.Decoded) DecodeFrame(data_, frame);
 }
 
+const QImage& TGIFImage::CanvasImage() const
+{
+    EnsureCanvas();
+    return canvas_;
+}
+
+// Puts frame 1 on a canvas of its own once something is to change the screen.
+void TGIFImage::EnsureCanvas() const
+{
+    if (!canvasPending_) return;
+    canvasPending_ = false;
+    const TGIFFrame& f = file_.Frames.front();
+    QImage canvas(file_.ScreenWidth, file_.ScreenHeight, QImage::Format_RGB32);
+    CopyRows(f, FrameColors(f), 0, f.Height, canvas, QPoint(f.Left, f.Top));
+    canvas_ = std::move(canvas);
+}
+
 void TGIFImage::RenderFrame(int index)
 {
-    if (index < 1 || index > FrameCount() || canvas_.isNull()) return;
+    if (index < 1 || index > FrameCount()) return;
     TGIFFrame& f = file_.Frames[static_cast<size_t>(index - 1)];
     EnsureDecoded(f);
     const QRect r = FrameRect(f);
+    if (canvasPending_ && index == 1) {  // frame 1 is the screen: only its mask changes
+        if (!mask_.empty()) FillPlane(mask_, file_.ScreenWidth, r, 0);
+        displayDirty_ = true;
+        return;
+    }
+    EnsureCanvas();
+    if (canvas_.isNull()) return;
     const int sw = canvas_.width();
     if (f.Disposal == 3) {
         TSaved& s = saved_[static_cast<size_t>(index - 1)];
         s.canvas = canvas_.copy(r);
         if (!mask_.empty()) s.mask = CopyPlane(mask_, sw, r);
     }
-    QRgb colors[256];
-    for (int i = 0; i < 256; ++i) colors[i] = TableColor(f.Table, static_cast<uint8_t>(i));
+    const TFrameColors colors = FrameColors(f);
+    if (!f.Transparent) {
+        CopyRows(f, colors, 0, f.Height, canvas_, r.topLeft());
+        if (!mask_.empty()) FillPlane(mask_, sw, r, 0);
+        displayDirty_ = true;
+        return;
+    }
     // The frame's fields in locals: the mask's bytes may alias anything, which would have
     // them read again for every pixel.
     const int width = f.Width;
-    const bool transparent = f.Transparent;
     const uint8_t transparentIndex = f.TransparentIndex;
     for (int y = 0; y < f.Height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(canvas_.scanLine(f.Top + y)) + f.Left;
         const uint8_t* px = f.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         uint8_t* mask = mask_.empty() ? nullptr : mask_.data() + static_cast<size_t>(f.Top + y) * sw + f.Left;
-        if (!transparent) {
-            for (int x = 0; x < width; ++x) line[x] = colors[px[x]];
-            if (mask) std::fill_n(mask, width, uint8_t{0});
-            continue;
-        }
         for (int x = 0; x < width; ++x) {
-            const uint8_t index = px[x];
-            if (index == transparentIndex) continue;  // the canvas shows through
-            line[x] = colors[index];
+            const uint8_t value = px[x];
+            if (value == transparentIndex) continue;  // the canvas shows through
+            line[x] = colors[value];
             if (mask) mask[x] = 0;
         }
     }
@@ -289,6 +338,7 @@ void TGIFImage::RenderFrame(int index)
 
 void TGIFImage::DisposeFrame(int index)
 {
+    EnsureCanvas();
     if (index < 1 || index > FrameCount() || canvas_.isNull()) return;
     const TGIFFrame& f = file_.Frames[static_cast<size_t>(index - 1)];
     const QRect r = FrameRect(f);
@@ -464,6 +514,7 @@ void TGIFImage::UpdateOpaque()
 const QImage& TGIFImage::DisplayImage()
 {
     if (!displayDirty_) return display_;
+    EnsureCanvas();
     display_ = canvas_.convertToFormat(QImage::Format_ARGB32);
     if (!mask_.empty()) {
         for (int y = 0; y < display_.height(); ++y) {
@@ -481,7 +532,24 @@ void TGIFImage::PaintTo(QPainter& p)
 {
     if (!visible_) return;
     if (opaque_) p.fillRect(rect(), ToQColor(color_));
-    if (empty_ || canvas_.isNull()) return;
+    if (empty_) return;
+    if (canvasPending_ && !Stretching() && !tile_) {
+        // Frame 1 from its own colour indices, a band of rows at a time: the same pixels the
+        // canvas would give, in a few pages of memory.
+        const TGIFFrame& f = file_.Frames.front();
+        const TFrameColors colors = FrameColors(f);
+        constexpr int kBand = 32;
+        QImage band(f.Width, std::min(kBand, f.Height), QImage::Format_RGB32);
+        const QPoint at = GetDestRect().topLeft();
+        for (int top = 0; top < f.Height; top += kBand) {
+            const int rows = std::min(kBand, f.Height - top);
+            CopyRows(f, colors, top, rows, band, QPoint(0, 0));
+            p.drawImage(at + QPoint(0, top), band, QRect(0, 0, f.Width, rows));
+        }
+        return;
+    }
+    EnsureCanvas();
+    if (canvas_.isNull()) return;
     const bool transparent = file_.Frames.front().Transparent;
     const QImage& image = transparent ? DisplayImage() : canvas_;
     const int w = canvas_.width(), h = canvas_.height();

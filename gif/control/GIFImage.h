@@ -102,7 +102,7 @@ public:
     const TGIFFrame& Frame(int index) const { return file_.Frames.at(static_cast<size_t>(index - 1)); }
     bool MouseOverTransparent() const { return mouseOverTransparent_; }
     // The composed logical screen, and where it is drawn in the client area.
-    const QImage& CanvasImage() const { return canvas_; }
+    const QImage& CanvasImage() const;
     QRect GetDestRect() const;
     // The timer that steps the animation; tests give it a manual clock.
     const TTimerEx& AnimationTimer() const { return *timer_; }
@@ -122,6 +122,7 @@ private:
     bool ParseGIF();
     void ClearFrames();
     void RenderFrame(int index);
+    void EnsureCanvas() const;
     void DisposeFrame(int index);
     void EnsureDecoded(TGIFFrame& frame);
     void UpdateOpaque();
@@ -145,7 +146,11 @@ private:
     TGIFFile file_;
     bool empty_ = true;
     bool mouseOverTransparent_ = false;
-    QImage canvas_;               // the logical screen, RGB32
+    // The logical screen, RGB32. A first frame that paints every pixel is the screen by itself:
+    // it is drawn from its own pixels, and the canvas (half a megabyte for a 400 x 330 screen,
+    // a third of a millisecond of fresh memory at start-up) is made when something changes it.
+    mutable QImage canvas_;
+    mutable bool canvasPending_ = false;  // the screen is frame 1 alone, not on the canvas yet
     std::vector<uint8_t> mask_;   // 1 = transparent; only when some frame is transparent
     struct TSaved {
         QImage canvas;

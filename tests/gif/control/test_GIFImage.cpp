@@ -378,7 +378,8 @@ TEST_F(Control, DisposalsAndTransparencyComposeTheCanvas)
 
 // The screen starts black wherever the first frame does not paint it: outside a first frame
 // smaller than the screen, under its see-through pixels, and beneath a first frame that keeps
-// the screen to restore it; a first frame covering every pixel paints it all.
+// the screen to restore it; a first frame covering every pixel paints it all, as drawn and as
+// the screen the next frame is composed on (cleared or kept as the first frame asks).
 TEST_F(Control, TheScreenIsBlackWhereTheFirstFrameLeavesIt)
 {
     struct Case {
@@ -393,10 +394,13 @@ TEST_F(Control, TheScreenIsBlackWhereTheFirstFrameLeavesIt)
     holed.transparent = true;
     gifbuild::Frame kept = Solid(4, 4, 1);
     kept.disposal = 3;
+    gifbuild::Frame cleared = Solid(4, 4, 1);
+    cleared.disposal = 2;
     const Case cases[] = {
         {"smaller than the screen", small, kBlack, kRed, kRed},
         {"see-through pixels", holed, kBlack, kRed, kRed},
         {"restored after it", kept, kRed, kRed, kBlack},
+        {"cleared after it", cleared, kRed, kRed, kBlack},
         {"covering every pixel", Solid(4, 4, 2), kGreen, kGreen, kGreen},
     };
     for (const Case& c : cases) {
@@ -408,10 +412,18 @@ TEST_F(Control, TheScreenIsBlackWhereTheFirstFrameLeavesIt)
         // Another picture first, so the screen's memory is not fresh from the system.
         ASSERT_TRUE(Load(Disposals()));
         ASSERT_TRUE(Load(g));
+        image.resize(4, 4);
+        const QImage shown = image.grab().toImage();  // as drawn before anything else reads it
+        if (!c.first.transparent) {  // else the parent shows through there
+            EXPECT_EQ(shown.pixel(0, 0), c.corner);
+        }
+        EXPECT_EQ(shown.pixel(1, 1), c.centre);
+        image.SetCurrentFrame(2);  // the screen as the next frame finds it
+        EXPECT_EQ(Pixel(1, 1), c.restored);
+        ASSERT_TRUE(Load(Disposals()));
+        ASSERT_TRUE(Load(g));
         EXPECT_EQ(Pixel(0, 0), c.corner);
         EXPECT_EQ(Pixel(1, 1), c.centre);
-        image.SetCurrentFrame(2);
-        EXPECT_EQ(Pixel(1, 1), c.restored);
     }
 }
 
