@@ -1,6 +1,6 @@
 // glyph_gen <output.cpp>: draws every tool glyph and step at scale 1, normal and disabled, with
 // the program's own drawings (GlyphDrawings.h), and writes their pixels as the source of
-// ToolGlyphPixels.h. Run by the build; the drawings need a GUI application, not a display.
+// planner/ui/ToolGlyphPixels.h. Run by the build; the drawings need a GUI application, not a display.
 #include "planner/ui/GlyphDrawings.h"
 
 #include <QFile>
