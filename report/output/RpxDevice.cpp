@@ -73,6 +73,12 @@ namespace {
 // A coordinate moved by the origin, held at the ends of the range rather than wrapping.
 int Shift(int v, int by) { return static_cast<int>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN, INT32_MAX)); }
 
+// The part of a that lies in b (a fill held inside a clip), not normalised.
+TRpxRect Intersected(const TRpxRect& a, const TRpxRect& b)
+{
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
+
 } // namespace
 
 TRpxRect TRpxDevice::ToDevice(const TRpxRect& r) const
@@ -95,9 +101,14 @@ void TRpxDevice::PlaceText(int x, int y, unsigned options, const TRpxRect* r, st
         x = s_.Pos.X;
         y = s_.Pos.Y;
     }
-    const int width = TextExtent(text).Cx;
+    const uint16_t horizontal = s_.Align & TA_CENTER;
+    // The text's width places it (right, centred) and moves the position past it; else only an
+    // opaque cell of its own width needs it, which the device may find as it draws the text.
+    const bool placedByWidth = updateCp || horizontal == TA_RIGHT || horizontal == TA_CENTER;
+    const bool cellFilled = r ? !(options & ETO_OPAQUE) && s_.BkMode == OPAQUE : s_.BkMode == OPAQUE;
+    const int width = placedByWidth ? TextExtent(text).Cx : 0;
     int left = x;
-    switch (s_.Align & TA_CENTER) {
+    switch (horizontal) {
     case TA_RIGHT: left = x - width; break;
     case TA_CENTER: left = x - width / 2; break;
     default: break;
@@ -110,31 +121,25 @@ void TRpxDevice::PlaceText(int x, int y, unsigned options, const TRpxRect* r, st
     }
     if (updateCp) {
         // The position moves past the text in the direction it was placed.
-        if ((s_.Align & TA_CENTER) == TA_RIGHT) s_.Pos.X = x - width;
-        else if ((s_.Align & TA_CENTER) == TA_LEFT) s_.Pos.X = x + width;
+        if (horizontal == TA_RIGHT) s_.Pos.X = x - width;
+        else if (horizontal == TA_LEFT) s_.Pos.X = x + width;
     }
-    const TRpxRect cell{left, top, left + width, top + TextHeight()};
-    TRpxRect fill = cell;
-    const TRpxRect* fillp = nullptr;
-    if (r && (options & ETO_OPAQUE)) {
-        fill = *r;
-        fillp = &fill;
-    } else if (!r && s_.BkMode == OPAQUE) {
-        fillp = &fill;
-    } else if (r && !(options & ETO_OPAQUE) && s_.BkMode == OPAQUE) {
-        fillp = &fill;
-    }
-    TRpxRect clip = r ? *r : TRpxRect{};
-    TRpxRect dfill = fillp ? ToDevice(*fillp) : TRpxRect{};
-    TRpxRect dclip = ToDevice(clip);
-    if (fillp && r && (options & ETO_CLIPPED)) {
-        dfill.Left = std::max(dfill.Left, dclip.Left);
-        dfill.Top = std::max(dfill.Top, dclip.Top);
-        dfill.Right = std::min(dfill.Right, dclip.Right);
-        dfill.Bottom = std::min(dfill.Bottom, dclip.Bottom);
-    }
-    DoText(Shift(left, s_.Origin.X), Shift(top, s_.Origin.Y), text, fillp ? &dfill : nullptr,
-           r && (options & ETO_CLIPPED) ? &dclip : nullptr);
+    const int dx = Shift(left, s_.Origin.X), dy = Shift(top, s_.Origin.Y);
+    const TRpxRect dclip = r ? ToDevice(*r) : TRpxRect{};
+    const TRpxRect* clip = r && (options & ETO_CLIPPED) ? &dclip : nullptr;
+    if (cellFilled && !placedByWidth) return DoTextOnCell(dx, dy, text, clip);
+    TRpxRect dfill;
+    if (cellFilled) dfill = {dx, dy, Shift(dx, width), Shift(dy, TextHeight())};
+    else if (r && (options & ETO_OPAQUE)) dfill = dclip;
+    if (clip && (cellFilled || (options & ETO_OPAQUE))) dfill = Intersected(dfill, *clip);
+    DoText(dx, dy, text, cellFilled || (r && (options & ETO_OPAQUE)) ? &dfill : nullptr, clip);
+}
+
+void TRpxDevice::DoTextOnCell(int x, int y, std::string_view text, const TRpxRect* clip)
+{
+    TRpxRect fill{x, y, Shift(x, TextExtent(text).Cx), Shift(y, TextHeight())};
+    if (clip) fill = Intersected(fill, *clip);
+    DoText(x, y, text, &fill, clip);
 }
 
 void TRpxDevice::LineTo(int x, int y)

@@ -174,6 +174,11 @@ protected:
     // Text whose cell's top-left corner is (x, y); opaque: fill `fill` with the background
     // colour first; clip: only inside it.
     virtual void DoText(int x, int y, std::string_view text, const TRpxRect* fill, const TRpxRect* clip) = 0;
+    // Text at (x, y) on its own cell, as wide as TextExtent measures it and TextHeight() high,
+    // filled with the background colour first (inside clip, when there is one). Measures the
+    // text and draws it with DoText; a device that can fill the cell as it draws the text,
+    // without measuring it first, does so.
+    virtual void DoTextOnCell(int x, int y, std::string_view text, const TRpxRect* clip);
     virtual void DoLine(int x1, int y1, int x2, int y2) = 0;
     virtual void DoShape(const ShapeArgs& a) = 0;
     virtual void DoFill(const TRpxRect& r, const TRpxLogBrush& b) = 0;

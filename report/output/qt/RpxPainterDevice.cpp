@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -75,13 +76,19 @@ public:
         return &it->second->second;
     }
 
-    // Keeps the shapes of a text laid out in layout when the text was drawn before (a text
-    // drawn once would only pay for keeping them).
+    // Notes a text drawn; true when it was drawn before (its shapes are worth keeping now: a
+    // text drawn once would only pay for keeping them). Texts seen once are noted by their hash
+    // (two texts with one hash only keep one of them early).
+    bool SeenBefore(const TShapedKey& key, size_t capacity)
+    {
+        if (seen_.size() >= 4 * capacity) seen_.clear();
+        return !seen_.insert(TShapedKeyHash{}(key)).second;
+    }
+
+    // Keeps the shapes of a text laid out in layout when the text was drawn before.
     void Offer(const TShapedKey& key, const QTextLayout& layout, qreal ascent, int width, size_t capacity)
     {
-        // Texts seen once, by their hash (two texts with one hash only keep one of them early).
-        if (seen_.size() >= 4 * capacity) seen_.clear();
-        if (seen_.insert(TShapedKeyHash{}(key)).second) return;
+        if (!SeenBefore(key, capacity)) return;
         order_.emplace_front(key, TShaped{layout.glyphRuns(), ascent, width});
         index_.emplace(key, order_.begin());
         while (order_.size() > capacity) {
@@ -169,7 +176,7 @@ void TRpxPainterDevice::DrawShapedText(const TQtFont& font, qreal x, int baselin
     QPainter& p = *painter_;
     const auto key = ShapedKey(painter_, font.Font, text);
     if (!key) {
-        p.setFont(font.Font);
+        UseFont(font.Font);
         p.drawText(QPointF(x, baseline), text);
         return;
     }
@@ -268,23 +275,122 @@ QBrush TRpxPainterDevice::CurrentBrush() const
     return QBrush(Colour(b.Color), b.Style < 8 ? styles[b.Style] : Qt::SolidPattern);
 }
 
+void TRpxPainterDevice::UseTextPen()
+{
+    const QColor c = Colour(TextColor());
+    if (textPen_.color() != c) textPen_.setColor(c);
+    if (painter_->pen() != textPen_) painter_->setPen(textPen_);
+}
+
+void TRpxPainterDevice::UseFont(const QFont& font)
+{
+    // The painter resolves a font it is given for its device: skipped when it has it already.
+    if (painterFont_.Set == font && painter_->font() == painterFont_.Got) return;
+    painter_->setFont(font);
+    painterFont_ = {font, painter_->font()};
+}
+
 void TRpxPainterDevice::DoText(int x, int y, std::string_view text, const TRpxRect* fill, const TRpxRect* clip)
 {
     QPainter& p = *painter_;
-    p.save();
+    const bool turned = Font().Escapement != 0;
+    // A clip or a turn is undone after the text; the pen and font stay for the next text.
+    if (clip || turned) p.save();
     if (clip) p.setClipRect(ToQRect(*clip));
     if (fill) p.fillRect(ToQRect(*fill), Colour(BkColor()));
     const TQtFont& f = CurrentQtFont();
-    p.setPen(Colour(TextColor()));
+    UseTextPen();
     const int ascent = f.Metrics.ascent();
-    if (Font().Escapement != 0) {
+    if (turned) {
         p.translate(x, y);
         p.rotate(-Font().Escapement / 10.0);
         DrawShapedText(f, 0, ascent, Text(text));
     } else {
         DrawShapedText(f, x, y + ascent, Text(text));
     }
-    p.restore();
+    if (clip || turned) p.restore();
+}
+
+namespace {
+
+// Fonts whose text cell QPainter fills as drawText fills an opaque background. QPainter fills
+// from the baseline up by the font's exact ascent and down by its exact descent, as wide as the
+// text's advance; the cell is the rows from the rounded ascent above the baseline, the metrics'
+// height of them, as wide as the advance rounded. The rows are the same when the exact top and
+// bottom round to the cell's (not on a half pixel, where rounding and pixel centres could
+// part), and the widths are when glyphs advance by whole pixels (hinted: smoothed small
+// text is not). Only for texts in characters the font has: another font's glyphs would bring
+// their own ascent.
+struct TCellFonts {
+    QHash<QFont, bool> Known;
+};
+
+thread_local TCellFonts cellFonts;
+
+bool FillsCellAsDrawn(const QFont& font, const QFontMetrics& metrics)
+{
+    const auto known = cellFonts.Known.constFind(font);
+    if (known != cellFonts.Known.cend()) return *known;
+    const QFontMetricsF exact(font);
+    const qreal top = metrics.ascent() - exact.ascent(), bottom = top + exact.ascent() + exact.descent();
+    auto roundsClearly = [](qreal v, int to) {
+        const qreal fraction = v - std::floor(v);
+        return std::abs(fraction - 0.5) > 1.0 / 128 && std::lround(v) == to;
+    };
+    bool fills = font.hintingPreference() != QFont::PreferNoHinting && roundsClearly(top, 0) &&
+                 roundsClearly(bottom, metrics.height());
+    for (char32_t c = 0x20; fills && c < 0x100; ++c)
+        if (c < 0x7F || c >= 0xA0) fills = metrics.inFontUcs4(c);
+    if (cellFonts.Known.size() > 256) cellFonts.Known.clear();
+    cellFonts.Known.insert(font, fills);
+    return fills;
+}
+
+// Printable Latin-1 only, on one line (see ShapesAsOneLine).
+bool PlainLatinText(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() >= 0x20 && c.unicode() < 0x7F) || (c.unicode() >= 0xA0 && c.unicode() < 0x100);
+    });
+}
+
+} // namespace
+
+void TRpxPainterDevice::DoTextOnCell(int x, int y, std::string_view text, const TRpxRect* clip)
+{
+    QPainter& p = *painter_;
+    const TQtFont& f = CurrentQtFont();
+    if (Font().Escapement != 0 || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
+        !FillsCellAsDrawn(f.Font, f.Metrics))
+        return TRpxDevice::DoTextOnCell(x, y, text, clip);
+    const QString s = Text(text);
+    if (!PlainLatinText(s)) return TRpxDevice::DoTextOnCell(x, y, text, clip);
+    // A text drawn before is drawn from its kept shapes, or laid out to keep them.
+    if (const auto key = ShapedKey(painter_, f.Font, s)) {
+        if (shapedTexts.Find(*key) ||
+            shapedTexts.SeenBefore(*key, static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed))))
+            return TRpxDevice::DoTextOnCell(x, y, text, clip);
+    }
+    // Drawn as it is shaped, QPainter filling the cell under each script run as it goes.
+    if (clip) {
+        p.save();
+        p.setClipRect(ToQRect(*clip));
+    }
+    UseTextPen();
+    UseFont(f.Font);
+    const Qt::BGMode mode = p.backgroundMode();
+    const QBrush background = p.background();
+    const QColor bk = Colour(BkColor());
+    if (textBackground_.color() != bk) textBackground_.setColor(bk);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(textBackground_);
+    p.drawText(QPointF(x, y + f.Metrics.ascent()), s);
+    if (clip) {
+        p.restore();
+    } else {
+        p.setBackgroundMode(mode);
+        p.setBackground(background);
+    }
 }
 
 void TRpxPainterDevice::DoLine(int x1, int y1, int x2, int y2)

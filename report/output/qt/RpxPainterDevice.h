@@ -37,6 +37,7 @@ public:
 
 protected:
     void DoText(int x, int y, std::string_view text, const TRpxRect* fill, const TRpxRect* clip) override;
+    void DoTextOnCell(int x, int y, std::string_view text, const TRpxRect* clip) override;
     void DoLine(int x1, int y1, int x2, int y2) override;
     void DoShape(const ShapeArgs& a) override;
     void DoFill(const TRpxRect& r, const TRpxLogBrush& b) override;
@@ -58,10 +59,20 @@ private:
     const TQtFont& CurrentQtFont();
     // Draws text with its baseline at (x, baseline) in the painter's current state.
     void DrawShapedText(const TQtFont& font, qreal x, int baseline, const QString& text);
+    // Sets the painter's pen to the text colour unless it has it.
+    void UseTextPen();
+    // Gives the painter font unless it has it.
+    void UseFont(const QFont& font);
 
     QPainter* painter_;
     TRpxDeviceInfo info_;
     std::optional<TQtFont> qtFont_;
+    QPen textPen_;
+    QBrush textBackground_{Qt::white};
+    // The font last given to the painter and the painter's font it became.
+    struct {
+        QFont Set, Got;
+    } painterFont_;
 };
 
 // A page image at a resolution: the screen-like device the preview and the tests draw on.

@@ -522,3 +522,100 @@ TEST(RpxPainterDevice, TextIsMeasuredAsQtsFontMetricsMeasureIt)
             }
         }
 }
+
+// Every way a text is placed gives the pixels of Qt drawing it by hand: the cell filled as wide
+// as Qt's font metrics measure the text and as high as the font's cell (inside the clip), then
+// the text drawn with drawText, aligned by that width, turned about the cell's corner. Texts
+// left-aligned on their own opaque cell are drawn as they are shaped, the cell filled as they
+// go; the others are measured first. With shapes kept, a text is drawn as shaped the first
+// time, laid out and kept the second and drawn from what was kept the third.
+TEST(RpxPainterDevice, TextOnItsCellHasThePixelsOfQtsDrawText)
+{
+    struct Font {
+        int Height, Weight;
+        bool Underline;
+        int Escapement;
+    } const fonts[] = {
+        {-12, 400, false, 0}, {-16, 700, false, 0}, {-14, 400, true, 0}, {-6, 400, false, 0}, {-13, 400, false, 300},
+    };
+    const char* const texts[] = {
+        "1-5/8 in. rigid line   100 ft   0.218 dB/100 ft",
+        "AVAT To Ty Wa fi ffi   ",                              // kerned pairs, ligatures, trailing spaces
+        "Caf\xc3\xa9 \xc3\x98rsted 3\xc2\xbd \xc2\xb0",          // Latin-1
+        "25 \xe2\x82\xac \xe2\x80\x93 \xe2\x80\x9cquoted\xe2\x80\x9d",   // beyond Latin-1
+    };
+    struct Placing {
+        uint16_t Align;
+        int BkMode;
+        bool Clipped;
+    } const placings[] = {
+        {TA_LEFT, OPAQUE, false}, {TA_LEFT, TRANSPARENT, false}, {TA_LEFT, OPAQUE, true},
+        {TA_RIGHT, OPAQUE, false}, {TA_CENTER, OPAQUE, false}, {TA_CENTER, TRANSPARENT, true},
+        {TA_LEFT | TA_BASELINE, OPAQUE, false},
+    };
+    const TRpxColor background = 0x80FFFF, ink = 0x000080;   // 0x00BBGGRR
+    const QColor qtBackground(255, 255, 128), qtInk(128, 0, 0);
+    const int rowHeight = 40, width = 480;
+    for (const int kept : {0, TRpxPainterDevice::kShapedTextCacheSize}) {
+        for (const Font& font : fonts)
+            for (const Placing& placing : placings) {
+                SCOPED_TRACE(testing::Message() << kept << " kept, height " << font.Height << ", weight " << font.Weight
+                                                << ", underline " << font.Underline << ", turned " << font.Escapement
+                                                << ", align " << placing.Align << ", mode " << placing.BkMode
+                                                << ", clipped " << placing.Clipped);
+                TRpxPainterDevice::SetShapedTextCacheSize(kept);
+                TRpxLogFont f = Sans(font.Height);
+                f.Weight = font.Weight;
+                f.Underline = font.Underline;
+                f.Escapement = f.Orientation = font.Escapement;
+                const int rows = int(std::size(texts));
+                QImage expected(width, rowHeight * rows, QImage::Format_RGB32);
+                expected.fill(Qt::white);
+                QPainter p(&expected);
+                const QFont qf = TRpxPainterDevice::ToQFont(f);
+                const QFontMetrics metrics(qf);
+                const int x = placing.Align & TA_RIGHT ? 300 : 20;
+                for (int row = 0; row < rows; ++row) {
+                    const QString s = QString::fromUtf8(texts[row]);
+                    const int y = row * rowHeight + 14;
+                    const TRpxRect clip{x - 60, y + 2, x + 90, y + 11};
+                    const int advance = metrics.horizontalAdvance(s);
+                    const int left = (placing.Align & TA_CENTER) == TA_CENTER ? x - advance / 2
+                                     : (placing.Align & TA_CENTER) == TA_RIGHT ? x - advance
+                                                                                : x;
+                    const int top = (placing.Align & TA_BASELINE) == TA_BASELINE ? y - metrics.ascent() : y;
+                    p.save();
+                    if (placing.Clipped) p.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+                    if (placing.BkMode == OPAQUE) p.fillRect(QRect(left, top, advance, metrics.height()), qtBackground);
+                    p.setPen(qtInk);
+                    p.setFont(qf);
+                    p.translate(left, top);
+                    p.rotate(-font.Escapement / 10.0);
+                    p.drawText(QPointF(0, metrics.ascent()), s);
+                    p.restore();
+                }
+                p.end();
+                for (int drawing = 1; drawing <= 3; ++drawing) {
+                    TRpxImageDevice dev(width, rowHeight * rows);
+                    dev.SelectFont(f);
+                    dev.SetTextColor(ink);
+                    dev.SetBkColor(background);
+                    dev.SetBkMode(placing.BkMode);
+                    dev.SetTextAlign(placing.Align);
+                    for (int row = 0; row < rows; ++row) {
+                        const int y = row * rowHeight + 14;
+                        const TRpxRect clip{x - 60, y + 2, x + 90, y + 11};
+                        if (placing.Clipped) dev.ExtTextOut(x, y, ETO_CLIPPED, &clip, texts[row]);
+                        else dev.TextOut(x, y, texts[row]);
+                    }
+                    const QImage& drawn = dev.Image();
+                    EXPECT_LT(CountColour(drawn, qRgb(255, 255, 255)), width * rowHeight * rows) << "the page has text";
+                    for (int row = 0; row < rows; ++row)
+                        EXPECT_TRUE(drawn.copy(0, row * rowHeight, width, rowHeight) ==
+                                    expected.copy(0, row * rowHeight, width, rowHeight))
+                            << "drawing " << drawing << ", \"" << texts[row] << "\"";
+                }
+            }
+    }
+    TRpxPainterDevice::SetShapedTextCacheSize(TRpxPainterDevice::kShapedTextCacheSize);
+}
