@@ -456,7 +456,7 @@ std::string TRpxRpxFile::ReadRecordString()
 {
     const int64_t count = version_ >= 4.0f ? Stream->ReadI32() : Stream->ReadI16();
     const auto bytes = ReadExact(*Stream, std::max<int64_t>(0, count));
-    return Cp1252ToUtf8(std::string(bytes.begin(), bytes.end()));
+    return Cp1252ToUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::vector<uint8_t> TRpxRpxFile::ReadRecordBlob() { return ReadExact(*Stream, std::max(0, Stream->ReadI32())); }

@@ -1,5 +1,6 @@
 #include "RpxText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -78,6 +79,9 @@ std::string Utf8ToCp1252(std::string_view s)
 
 std::string Cp1252ToUtf8(std::string_view s)
 {
+    // ASCII reads as itself (most texts are).
+    if (std::all_of(s.begin(), s.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::string(s);
     std::string out;
     out.reserve(s.size());
     for (char ch : s) AppendUtf8(out, Cp1252ToChar(static_cast<unsigned char>(ch)));
