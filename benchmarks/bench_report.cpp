@@ -134,8 +134,10 @@ double Median(std::vector<double> v)
 // before the clock, where the player shapes each string as it draws it; Qt places the lines by
 // its own line spacing rather than at recorded positions; the player also draws the six rules of
 // each page. QPainter::drawText, on an opaque white background, draws the same strings at the
-// recorded places and shapes each as it draws it: the same work as the player's. The player is
-// timed also measuring and drawing each text apart (shaping it twice, as before it shaped once).
+// recorded places and shapes each as it draws it: the same work as the player's (its texts are
+// left-aligned on their own cells: it draws them as drawText does, QPainter filling each cell as
+// it goes, without measuring them first). The player is timed also keeping no shapes at all (it
+// otherwise notes each text drawn, to keep the shapes of those drawn again).
 void BM_PlayReportBesideQt(benchmark::State& state)
 {
     static const auto doc = RecordReport();
@@ -180,11 +182,11 @@ void BM_PlayReportBesideQt(benchmark::State& state)
         return s;
     };
     const int headingAscent = QFontMetrics(heading).ascent(), bodyAscent = QFontMetrics(body).ascent();
-    std::vector<double> ours, apart, qt, drawText;
+    std::vector<double> ours, noneKept, qt, drawText;
     for (auto _ : state) {
         for (int run = 0; run < 5; ++run) {
             ours.push_back(player(TRpxPainterDevice::kShapedTextCacheSize));
-            apart.push_back(player(0));
+            noneKept.push_back(player(0));
             drawText.push_back(seconds([&] {
                 QImage image(816, 1056, QImage::Format_RGB32);
                 QPainter painter(&image);
@@ -220,7 +222,7 @@ void BM_PlayReportBesideQt(benchmark::State& state)
     state.counters["player_vs_qt"] = perPageOurs / perPageQt;
     state.counters["drawText_ms_per_page"] = Median(drawText) / kPages * 1e3;
     state.counters["player_vs_drawText"] = Median(ours) / Median(drawText);
-    state.counters["shaping_twice_vs_qt"] = Median(apart) / kPages / perPageQt;
+    state.counters["no_shapes_kept_vs_qt"] = Median(noneKept) / kPages / perPageQt;
     state.SetLabel("drawing alone, per page, text on white cells; not equal with Qt's documents: their texts were shaped "
                    "before the clock (the player and drawText shape as they draw), Qt spaces lines itself, the player "
                    "also draws 6 rules a page");

@@ -18,7 +18,7 @@
 #include <list>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -52,11 +52,15 @@ struct TShapedKey {
     QString Text;
     QFont Font;
     int DpiX, DpiY;
-    bool operator==(const TShapedKey&) const = default;
+    size_t Hash = 0;   // of all four, made once (the font's part once per font)
+    bool operator==(const TShapedKey& o) const
+    {
+        return Hash == o.Hash && DpiX == o.DpiX && DpiY == o.DpiY && Text == o.Text && Font == o.Font;
+    }
 };
 
 struct TShapedKeyHash {
-    size_t operator()(const TShapedKey& k) const noexcept { return qHashMulti(0, k.Text, k.Font, k.DpiX, k.DpiY); }
+    size_t operator()(const TShapedKey& k) const noexcept { return k.Hash; }
 };
 
 class TShapedTextCache {
@@ -76,19 +80,30 @@ public:
         return &it->second->second;
     }
 
-    // Notes a text drawn; true when it was drawn before (its shapes are worth keeping now: a
-    // text drawn once would only pay for keeping them). Texts seen once are noted by their hash
-    // (two texts with one hash only keep one of them early).
-    bool SeenBefore(const TShapedKey& key, size_t capacity)
+    // Notes a text drawn, by its key's hash; true when it was drawn before, less than four
+    // times the kept texts' number of drawings ago (its shapes are worth keeping now: a text
+    // drawn once would only pay for keeping them, and so would a text that comes back only
+    // after more others than are kept, as when a long report is paged through again). The
+    // texts seen lie in a table of as many slots, a newer text taking an older one's: a text
+    // whose note was taken is kept a drawing later; two texts with one hash (or one but for
+    // the lowest bit) keep one of them early.
+    bool SeenBefore(size_t hash, size_t capacity)
     {
-        if (seen_.size() >= 4 * capacity) seen_.clear();
-        return !seen_.insert(TShapedKeyHash{}(key)).second;
+        const size_t window = 4 * capacity;
+        if (seen_.size() != window) seen_.assign(window, TSeen{});
+        if (seen_.empty()) return false;
+        ++drawings_;
+        TSeen& slot = seen_[hash % window];
+        hash |= 1;   // 0 is an empty slot
+        const bool seen = slot.Hash == hash && drawings_ - slot.Drawing <= window;
+        slot = {hash, drawings_};
+        return seen;
     }
 
     // Keeps the shapes of a text laid out in layout when the text was drawn before.
     void Offer(const TShapedKey& key, const QTextLayout& layout, qreal ascent, int width, size_t capacity)
     {
-        if (!SeenBefore(key, capacity)) return;
+        if (!SeenBefore(key.Hash, capacity)) return;
         order_.emplace_front(key, TShaped{layout.glyphRuns(), ascent, width});
         index_.emplace(key, order_.begin());
         while (order_.size() > capacity) {
@@ -100,7 +115,12 @@ public:
 private:
     std::list<std::pair<TShapedKey, TShaped>> order_;
     std::unordered_map<TShapedKey, std::list<std::pair<TShapedKey, TShaped>>::iterator, TShapedKeyHash> index_;
-    std::unordered_set<size_t> seen_;
+    struct TSeen {
+        size_t Hash = 0;
+        uint64_t Drawing = 0;   // the number of drawings when it was seen
+    };
+    std::vector<TSeen> seen_;
+    uint64_t drawings_ = 0;
 };
 
 thread_local TShapedTextCache shapedTexts;
@@ -155,18 +175,29 @@ void TRpxPainterDevice::SetShapedTextCacheSize(int texts) { shapedTextCacheSize 
 
 namespace {
 
-// The key of a text drawn by painter in font when its shapes may be kept. Raster drawing only:
+// Whether the shapes of a text drawn by painter in font may be kept. Raster drawing only:
 // a printer's engine writes text its own way. An underline or a strike-out line drawn under a
 // glyph run can end a pixel away from where drawText ends it, so such text is shaped as it is
 // drawn.
-std::optional<TShapedKey> ShapedKey(QPainter* painter, const QFont& font, const QString& text)
+bool Keepable(QPainter* painter, const QFont& font, const QString& text)
 {
-    if (shapedTextCacheSize.load(std::memory_order_relaxed) == 0 || !painter || !painter->paintEngine() ||
-        painter->paintEngine()->type() != QPaintEngine::Raster || font.underline() || font.strikeOut() ||
-        !ShapesAsOneLine(text))
-        return std::nullopt;
+    return shapedTextCacheSize.load(std::memory_order_relaxed) != 0 && painter && painter->paintEngine() &&
+           painter->paintEngine()->type() == QPaintEngine::Raster && !font.underline() && !font.strikeOut() &&
+           ShapesAsOneLine(text);
+}
+
+// The hash of a text's key (fontHash: its font's).
+size_t ShapedHash(const QPaintDevice* d, size_t fontHash, const QString& text)
+{
+    return qHashMulti(fontHash, text, d ? d->logicalDpiX() : 0, d ? d->logicalDpiY() : 0);
+}
+
+// The key of a text drawn by painter in font when its shapes may be kept.
+std::optional<TShapedKey> ShapedKey(QPainter* painter, const QFont& font, size_t fontHash, const QString& text)
+{
+    if (!Keepable(painter, font, text)) return std::nullopt;
     const QPaintDevice* d = painter->device();
-    return TShapedKey{text, font, d ? d->logicalDpiX() : 0, d ? d->logicalDpiY() : 0};
+    return TShapedKey{text, font, d ? d->logicalDpiX() : 0, d ? d->logicalDpiY() : 0, ShapedHash(d, fontHash, text)};
 }
 
 } // namespace
@@ -174,24 +205,32 @@ std::optional<TShapedKey> ShapedKey(QPainter* painter, const QFont& font, const 
 void TRpxPainterDevice::DrawShapedText(const TQtFont& font, qreal x, int baseline, const QString& text)
 {
     QPainter& p = *painter_;
-    const auto key = ShapedKey(painter_, font.Font, text);
+    const auto key = ShapedKey(painter_, font.Font, font.Hash, text);
     if (!key) {
         UseFont(font.Font);
         p.drawText(QPointF(x, baseline), text);
         return;
     }
-    // A text placed is measured just before it is drawn: its layout is the last one made.
+    // A text measured was measured just before it is drawn: its layout is the last one made.
     const TLaidOutText* laid = laidOut.Key == key ? &laidOut : nullptr;
-    if (const auto* kept = laid ? nullptr : shapedTexts.Find(*key)) {
-        const QPointF origin(x, baseline - kept->Ascent);
-        for (const QGlyphRun& run : kept->Runs) p.drawGlyphRun(origin, run);
-        return;
+    const size_t capacity = static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed));
+    if (!laid) {
+        if (const auto* kept = shapedTexts.Find(*key)) {
+            const QPointF origin(x, baseline - kept->Ascent);
+            for (const QGlyphRun& run : kept->Runs) p.drawGlyphRun(origin, run);
+            return;
+        }
+        // A text not measured is laid out only to keep its shapes, when it was drawn before.
+        if (!shapedTexts.SeenBefore(key->Hash, capacity)) {
+            UseFont(font.Font);
+            p.drawText(QPointF(x, baseline), text);
+            return;
+        }
+        laid = &LayOut(*key, p.device());
     }
-    if (!laid) laid = &LayOut(*key, p.device());
     if (laid->Layout.lineCount() == 0) return;
     laid->Layout.lineAt(0).draw(&p, QPointF(x, baseline - laid->Ascent));
-    shapedTexts.Offer(*key, laid->Layout, laid->Ascent, laid->Width,
-                      static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed)));
+    shapedTexts.Offer(*key, laid->Layout, laid->Ascent, laid->Width, capacity);
 }
 
 TRpxPainterDevice::TRpxPainterDevice(QPainter* painter, const TRpxDeviceInfo& info) : painter_(painter), info_(info)
@@ -220,6 +259,39 @@ QFont TRpxPainterDevice::ToQFont(const TRpxLogFont& f)
 
 namespace {
 
+// Fonts whose text cell QPainter fills as drawText fills an opaque background. QPainter fills
+// from the baseline up by the font's exact ascent and down by its exact descent, as wide as the
+// text's advance; the cell is the rows from the rounded ascent above the baseline, the metrics'
+// height of them, as wide as the advance rounded. The rows are the same when the exact top and
+// bottom round to the cell's (not on a half pixel, where rounding and pixel centres could
+// part), and the widths are when glyphs advance by whole pixels (hinted: smoothed small
+// text is not). Only for texts in characters the font has: another font's glyphs would bring
+// their own ascent.
+struct TCellFonts {
+    QHash<QFont, bool> Known;
+};
+
+thread_local TCellFonts cellFonts;
+
+bool FillsCellAsDrawn(const QFont& font, const QFontMetrics& metrics)
+{
+    const auto known = cellFonts.Known.constFind(font);
+    if (known != cellFonts.Known.cend()) return *known;
+    const QFontMetricsF exact(font);
+    const qreal top = metrics.ascent() - exact.ascent(), bottom = top + exact.ascent() + exact.descent();
+    auto roundsClearly = [](qreal v, int to) {
+        const qreal fraction = v - std::floor(v);
+        return std::abs(fraction - 0.5) > 1.0 / 128 && std::lround(v) == to;
+    };
+    bool fills = font.hintingPreference() != QFont::PreferNoHinting && roundsClearly(top, 0) &&
+                 roundsClearly(bottom, metrics.height());
+    for (char32_t c = 0x20; fills && c < 0x100; ++c)
+        if (c < 0x7F || c >= 0xA0) fills = metrics.inFontUcs4(c);
+    if (cellFonts.Known.size() > 256) cellFonts.Known.clear();
+    cellFonts.Known.insert(font, fills);
+    return fills;
+}
+
 // The fields of a device font that make Qt's font (see ToQFont).
 bool SameQtFont(const TRpxLogFont& a, const TRpxLogFont& b)
 {
@@ -233,7 +305,8 @@ const TRpxPainterDevice::TQtFont& TRpxPainterDevice::CurrentQtFont()
 {
     if (!qtFont_ || !SameQtFont(qtFont_->Of, Font())) {
         const QFont f = ToQFont(Font());
-        qtFont_.emplace(TQtFont{Font(), f, QFontMetrics(f)});
+        const QFontMetrics metrics(f);
+        qtFont_.emplace(TQtFont{Font(), f, metrics, qHash(f), FillsCellAsDrawn(f, metrics)});
     }
     return *qtFont_;
 }
@@ -243,7 +316,7 @@ TRpxSize TRpxPainterDevice::TextExtent(std::string_view text)
     const TQtFont& f = CurrentQtFont();
     const QString s = Text(text);
     // Measured from its shapes: those kept for a text drawn again, else those it is drawn with.
-    if (const auto key = ShapedKey(painter_, f.Font, s)) {
+    if (const auto key = ShapedKey(painter_, f.Font, f.Hash, s)) {
         if (const auto* kept = shapedTexts.Find(*key)) return {kept->Width, f.Metrics.height()};
         return {LayOut(*key, painter_->device()).Width, f.Metrics.height()};
     }
@@ -313,39 +386,6 @@ void TRpxPainterDevice::DoText(int x, int y, std::string_view text, const TRpxRe
 
 namespace {
 
-// Fonts whose text cell QPainter fills as drawText fills an opaque background. QPainter fills
-// from the baseline up by the font's exact ascent and down by its exact descent, as wide as the
-// text's advance; the cell is the rows from the rounded ascent above the baseline, the metrics'
-// height of them, as wide as the advance rounded. The rows are the same when the exact top and
-// bottom round to the cell's (not on a half pixel, where rounding and pixel centres could
-// part), and the widths are when glyphs advance by whole pixels (hinted: smoothed small
-// text is not). Only for texts in characters the font has: another font's glyphs would bring
-// their own ascent.
-struct TCellFonts {
-    QHash<QFont, bool> Known;
-};
-
-thread_local TCellFonts cellFonts;
-
-bool FillsCellAsDrawn(const QFont& font, const QFontMetrics& metrics)
-{
-    const auto known = cellFonts.Known.constFind(font);
-    if (known != cellFonts.Known.cend()) return *known;
-    const QFontMetricsF exact(font);
-    const qreal top = metrics.ascent() - exact.ascent(), bottom = top + exact.ascent() + exact.descent();
-    auto roundsClearly = [](qreal v, int to) {
-        const qreal fraction = v - std::floor(v);
-        return std::abs(fraction - 0.5) > 1.0 / 128 && std::lround(v) == to;
-    };
-    bool fills = font.hintingPreference() != QFont::PreferNoHinting && roundsClearly(top, 0) &&
-                 roundsClearly(bottom, metrics.height());
-    for (char32_t c = 0x20; fills && c < 0x100; ++c)
-        if (c < 0x7F || c >= 0xA0) fills = metrics.inFontUcs4(c);
-    if (cellFonts.Known.size() > 256) cellFonts.Known.clear();
-    cellFonts.Known.insert(font, fills);
-    return fills;
-}
-
 // Printable Latin-1 only, on one line (see ShapesAsOneLine).
 bool PlainLatinText(const QString& text)
 {
@@ -361,16 +401,15 @@ void TRpxPainterDevice::DoTextOnCell(int x, int y, std::string_view text, const 
     QPainter& p = *painter_;
     const TQtFont& f = CurrentQtFont();
     if (Font().Escapement != 0 || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
-        !FillsCellAsDrawn(f.Font, f.Metrics))
+        !f.FillsCell)
         return TRpxDevice::DoTextOnCell(x, y, text, clip);
     const QString s = Text(text);
     if (!PlainLatinText(s)) return TRpxDevice::DoTextOnCell(x, y, text, clip);
     // A text drawn before is drawn from its kept shapes, or laid out to keep them.
-    if (const auto key = ShapedKey(painter_, f.Font, s)) {
-        if (shapedTexts.Find(*key) ||
-            shapedTexts.SeenBefore(*key, static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed))))
-            return TRpxDevice::DoTextOnCell(x, y, text, clip);
-    }
+    if (Keepable(painter_, f.Font, s) &&
+        shapedTexts.SeenBefore(ShapedHash(p.device(), f.Hash, s),
+                               static_cast<size_t>(shapedTextCacheSize.load(std::memory_order_relaxed))))
+        return TRpxDevice::DoTextOnCell(x, y, text, clip);
     // Drawn as it is shaped, QPainter filling the cell under each script run as it goes.
     if (clip) {
         p.save();

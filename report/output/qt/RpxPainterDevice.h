@@ -26,11 +26,13 @@ public:
     static QFont ToQFont(const TRpxLogFont& f);
     static constexpr int kSmoothTextPixels = 9;
 
-    // A text is shaped once for measuring it and drawing it (placing a text measures it, then
-    // draws it). A text drawn a second time keeps its shapes (its glyphs found and placed) and
-    // its width for drawing and measuring again, the most recently drawn first, up to this
-    // many texts per thread: a page drawn again (the preview repaints it) skips shaping. 0
-    // keeps nothing and measures and draws each text apart, shaping it for each, as Qt's
+    // A text is shaped once for measuring it and drawing it (placing a text right-aligned,
+    // centred or moving the current position measures it, then draws it); a left-aligned text,
+    // on its own opaque cell or on none, is not measured but drawn as drawText draws it. A text
+    // drawn a second time keeps its shapes (its glyphs found and placed) and its width for
+    // drawing and measuring again, the most recently drawn first, up to this many texts per
+    // thread: a page drawn again (the preview repaints it) skips shaping. 0 keeps nothing and
+    // measures and draws each text apart where it is measured, shaping it for each, as Qt's
     // font metrics and drawText do.
     static void SetShapedTextCacheSize(int texts);
     static constexpr int kShapedTextCacheSize = 4096;
@@ -55,6 +57,8 @@ private:
         TRpxLogFont Of;
         QFont Font;
         QFontMetrics Metrics{QFont()};
+        size_t Hash = 0;          // of Font
+        bool FillsCell = false;   // QPainter fills a text's cell as drawText fills its background
     };
     const TQtFont& CurrentQtFont();
     // Draws text with its baseline at (x, baseline) in the painter's current state.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -556,6 +557,7 @@ TEST(RpxPainterDevice, TextOnItsCellHasThePixelsOfQtsDrawText)
     const TRpxColor background = 0x80FFFF, ink = 0x000080;   // 0x00BBGGRR
     const QColor qtBackground(255, 255, 128), qtInk(128, 0, 0);
     const int rowHeight = 40, width = 480;
+    int caseNumber = 0;   // tells each case's texts from the others': each is new when first drawn
     for (const int kept : {0, TRpxPainterDevice::kShapedTextCacheSize}) {
         for (const Font& font : fonts)
             for (const Placing& placing : placings) {
@@ -569,6 +571,9 @@ TEST(RpxPainterDevice, TextOnItsCellHasThePixelsOfQtsDrawText)
                 f.Underline = font.Underline;
                 f.Escapement = f.Orientation = font.Escapement;
                 const int rows = int(std::size(texts));
+                ++caseNumber;
+                std::vector<std::string> lines;
+                for (const char* text : texts) lines.push_back(text + (" " + std::to_string(caseNumber)));
                 QImage expected(width, rowHeight * rows, QImage::Format_RGB32);
                 expected.fill(Qt::white);
                 QPainter p(&expected);
@@ -576,7 +581,7 @@ TEST(RpxPainterDevice, TextOnItsCellHasThePixelsOfQtsDrawText)
                 const QFontMetrics metrics(qf);
                 const int x = placing.Align & TA_RIGHT ? 300 : 20;
                 for (int row = 0; row < rows; ++row) {
-                    const QString s = QString::fromUtf8(texts[row]);
+                    const QString s = QString::fromStdString(lines[size_t(row)]);
                     const int y = row * rowHeight + 14;
                     const TRpxRect clip{x - 60, y + 2, x + 90, y + 11};
                     const int advance = metrics.horizontalAdvance(s);
@@ -605,15 +610,15 @@ TEST(RpxPainterDevice, TextOnItsCellHasThePixelsOfQtsDrawText)
                     for (int row = 0; row < rows; ++row) {
                         const int y = row * rowHeight + 14;
                         const TRpxRect clip{x - 60, y + 2, x + 90, y + 11};
-                        if (placing.Clipped) dev.ExtTextOut(x, y, ETO_CLIPPED, &clip, texts[row]);
-                        else dev.TextOut(x, y, texts[row]);
+                        if (placing.Clipped) dev.ExtTextOut(x, y, ETO_CLIPPED, &clip, lines[size_t(row)]);
+                        else dev.TextOut(x, y, lines[size_t(row)]);
                     }
                     const QImage& drawn = dev.Image();
                     EXPECT_LT(CountColour(drawn, qRgb(255, 255, 255)), width * rowHeight * rows) << "the page has text";
                     for (int row = 0; row < rows; ++row)
                         EXPECT_TRUE(drawn.copy(0, row * rowHeight, width, rowHeight) ==
                                     expected.copy(0, row * rowHeight, width, rowHeight))
-                            << "drawing " << drawing << ", \"" << texts[row] << "\"";
+                            << "drawing " << drawing << ", \"" << lines[size_t(row)] << "\"";
                 }
             }
     }
