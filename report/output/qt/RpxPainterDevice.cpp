@@ -303,12 +303,14 @@ bool SameQtFont(const TRpxLogFont& a, const TRpxLogFont& b)
 
 const TRpxPainterDevice::TQtFont& TRpxPainterDevice::CurrentQtFont()
 {
-    if (!qtFont_ || !SameQtFont(qtFont_->Of, Font())) {
-        const QFont f = ToQFont(Font());
-        const QFontMetrics metrics(f);
-        qtFont_.emplace(TQtFont{Font(), f, metrics, qHash(f), FillsCellAsDrawn(f, metrics)});
-    }
-    return *qtFont_;
+    if (qtFonts_[qtFont_] && SameQtFont(qtFonts_[qtFont_]->Of, Font())) return *qtFonts_[qtFont_];
+    for (size_t i = 0; i < qtFonts_.size(); ++i)
+        if (qtFonts_[i] && SameQtFont(qtFonts_[i]->Of, Font())) return *qtFonts_[qtFont_ = i];
+    const QFont f = ToQFont(Font());
+    const QFontMetrics metrics(f);
+    qtFont_ = oldestFont_;
+    oldestFont_ = (oldestFont_ + 1) % qtFonts_.size();
+    return qtFonts_[qtFont_].emplace(TQtFont{Font(), f, metrics, qHash(f), FillsCellAsDrawn(f, metrics)});
 }
 
 TRpxSize TRpxPainterDevice::TextExtent(std::string_view text)

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -51,8 +52,8 @@ protected:
 private:
     QPen CurrentPen() const;
     QBrush CurrentBrush() const;
-    // Qt's font and metrics for the selected font, made again only when it changes (a page
-    // sets few fonts and measures and draws many texts with each).
+    // Qt's font and metrics for the selected font, kept for the last few fonts selected (a
+    // page sets few fonts, again on each page, and measures and draws many texts with each).
     struct TQtFont {
         TRpxLogFont Of;
         QFont Font;
@@ -70,7 +71,9 @@ private:
 
     QPainter* painter_;
     TRpxDeviceInfo info_;
-    std::optional<TQtFont> qtFont_;
+    std::array<std::optional<TQtFont>, 4> qtFonts_;
+    size_t qtFont_ = 0;       // the one used last
+    size_t oldestFont_ = 0;   // the one made first of those kept
     QPen textPen_;
     QBrush textBackground_{Qt::white};
     // The font last given to the painter and the painter's font it became.
