@@ -624,3 +624,33 @@ TEST(RpxPainterDevice, TextOnItsCellHasThePixelsOfQtsDrawText)
     }
     TRpxPainterDevice::SetShapedTextCacheSize(TRpxPainterDevice::kShapedTextCacheSize);
 }
+
+// A text on its opaque cell leaves the painter's background as it was for what is drawn next:
+// the gaps of a dashed line and of a hatched brush stay clear, as on a page with no text.
+TEST(RpxPainterDevice, ShapesAfterATextOnItsCellKeepTheirGapsClear)
+{
+    auto draw = [](bool withText) {
+        TRpxImageDevice dev(200, 100);
+        dev.SelectFont(Sans(-12));
+        dev.SetBkMode(OPAQUE);
+        dev.SetBkColor(0x0000FF);   // red cells
+        int texts = 0;
+        auto text = [&] {
+            if (withText) dev.TextOut(4, 14 * texts, "Gaps stay clear after text " + std::to_string(texts));
+            ++texts;
+        };
+        text();
+        dev.SelectPen({rpsDash, 1, 0, rpmCopy});
+        dev.MoveTo(0, 60);
+        dev.LineTo(200, 60);
+        text();
+        dev.SelectBrush({rbsDiagCross, 0xFF0000});
+        dev.Rectangle(10, 64, 90, 98);
+        text();
+        dev.FillRect({100, 64, 190, 98});
+        return dev.Image().copy(0, 56, 200, 44);
+    };
+    const QImage plain = draw(false), afterText = draw(true);
+    EXPECT_GT(CountColour(plain, qRgb(255, 255, 255)), 0) << "there are gaps";
+    EXPECT_TRUE(afterText == plain);
+}
