@@ -237,8 +237,6 @@ TRpxPainterDevice::TRpxPainterDevice(QPainter* painter, const TRpxDeviceInfo& in
 {
 }
 
-TRpxPainterDevice::~TRpxPainterDevice() { RestoreBackground(); }
-
 QFont TRpxPainterDevice::ToQFont(const TRpxLogFont& f)
 {
     QFont q(QString::fromStdString(MapFontName(f.FaceName)));
@@ -367,27 +365,9 @@ void TRpxPainterDevice::UseFont(const QFont& font)
     painterFont_ = {font, painter_->font()};
 }
 
-void TRpxPainterDevice::UseOpaqueBackground(const QColor& c)
-{
-    QPainter& p = *painter_;
-    if (!savedBackground_) savedBackground_ = TBackground{p.backgroundMode(), p.background()};
-    if (p.backgroundMode() != Qt::OpaqueMode) p.setBackgroundMode(Qt::OpaqueMode);
-    if (textBackground_.color() != c) textBackground_.setColor(c);
-    if (p.background() != textBackground_) p.setBackground(textBackground_);
-}
-
-void TRpxPainterDevice::RestoreBackground()
-{
-    if (!savedBackground_ || !painter_) return;
-    painter_->setBackgroundMode(savedBackground_->Mode);
-    painter_->setBackground(savedBackground_->Brush);
-    savedBackground_.reset();
-}
-
 void TRpxPainterDevice::DoText(int x, int y, std::string_view text, const TRpxRect* fill, const TRpxRect* clip)
 {
     QPainter& p = *painter_;
-    RestoreBackground();
     const bool turned = Font().Escapement != 0;
     // A clip or a turn is undone after the text; the pen and font stay for the next text.
     if (clip || turned) p.save();
@@ -439,15 +419,24 @@ void TRpxPainterDevice::DoTextOnCell(int x, int y, std::string_view text, const 
     }
     UseTextPen();
     UseFont(f.Font);
-    UseOpaqueBackground(Colour(BkColor()));
+    const Qt::BGMode mode = p.backgroundMode();
+    const QBrush background = p.background();
+    const QColor bk = Colour(BkColor());
+    if (textBackground_.color() != bk) textBackground_.setColor(bk);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(textBackground_);
     p.drawText(QPointF(x, y + f.Metrics.ascent()), s);
-    if (clip) p.restore();
+    if (clip) {
+        p.restore();
+    } else {
+        p.setBackgroundMode(mode);
+        p.setBackground(background);
+    }
 }
 
 void TRpxPainterDevice::DoLine(int x1, int y1, int x2, int y2)
 {
     if (Pen().Style == rpsClear) return;
-    RestoreBackground();
     painter_->save();
     painter_->setPen(CurrentPen());
     if (Pen().Mode == rpmXor || Pen().Mode == rpmNot)
@@ -463,7 +452,6 @@ void TRpxPainterDevice::DoShape(const ShapeArgs& a)
     const bool polygonal = a.Kind == Shape::Polygon || a.Kind == Shape::Polyline;
     if (!polygonal && !Drawable(a.Box)) return;
     if (polygonal && !std::all_of(a.Points.begin(), a.Points.end(), [](TRpxPoint q) { return Drawable(q); })) return;
-    RestoreBackground();
     const int w = a.Box.Right - a.Box.Left - 1, h = a.Box.Bottom - a.Box.Top - 1;
     QPainter& p = *painter_;
     p.save();
@@ -500,7 +488,6 @@ void TRpxPainterDevice::DoShape(const ShapeArgs& a)
 void TRpxPainterDevice::DoFill(const TRpxRect& r, const TRpxLogBrush& b)
 {
     if (!Drawable(r)) return;
-    RestoreBackground();
     const TRpxLogBrush saved = Brush();
     SelectBrush(b);
     painter_->fillRect(ToQRect(r), CurrentBrush());
@@ -510,7 +497,6 @@ void TRpxPainterDevice::DoFill(const TRpxRect& r, const TRpxLogBrush& b)
 void TRpxPainterDevice::DoPattern(const TRpxRect& r, const uint8_t rows[8])
 {
     if (!Drawable(r)) return;
-    RestoreBackground();
     QImage tile(8, 8, QImage::Format_RGB32);
     const QRgb set = Colour(BkColor()).rgb(), clear = Colour(TextColor()).rgb();
     for (int y = 0; y < 8; ++y)
@@ -524,7 +510,6 @@ void TRpxPainterDevice::DoPattern(const TRpxRect& r, const uint8_t rows[8])
 void TRpxPainterDevice::DoImage(const TRpxRect& dest, const TRpxImage& image)
 {
     if (!Drawable(dest)) return;
-    RestoreBackground();
     const QImage q(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Width, image.Height,
                    image.Width * 4, QImage::Format_ARGB32);
     painter_->drawImage(ToQRect(dest), q);
@@ -547,7 +532,7 @@ TRpxImageDevice::TRpxImageDevice(int width, int height, int ppiX, int ppiY)
     SetInfo(info);
 }
 
-TRpxImageDevice::~TRpxImageDevice() { SetPainter(nullptr); }   // the image's painter goes with it
+TRpxImageDevice::~TRpxImageDevice() = default;
 
 const QImage& TRpxImageDevice::Image()
 {

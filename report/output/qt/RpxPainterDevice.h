@@ -16,8 +16,6 @@ class TRpxPainterDevice : public TRpxDevice {
 public:
     // Draws through painter (not owned), which must stay open while the device is used.
     TRpxPainterDevice(QPainter* painter, const TRpxDeviceInfo& info);
-    // Gives the painter back its background mode and brush.
-    ~TRpxPainterDevice() override;
 
     TRpxDeviceInfo Info() const override { return info_; }
     TRpxSize TextExtent(std::string_view text) override;
@@ -70,11 +68,6 @@ private:
     void UseTextPen();
     // Gives the painter font unless it has it.
     void UseFont(const QFont& font);
-    // Makes the painter's background opaque in colour c for drawText to fill a text's cell;
-    // the painter keeps it from one such text to the next, until something else is drawn.
-    void UseOpaqueBackground(const QColor& c);
-    // Gives the painter back the background mode and brush it had before UseOpaqueBackground.
-    void RestoreBackground();
 
     QPainter* painter_;
     TRpxDeviceInfo info_;
@@ -83,11 +76,6 @@ private:
     size_t oldestFont_ = 0;   // the one made first of those kept
     QPen textPen_;
     QBrush textBackground_{Qt::white};
-    struct TBackground {
-        Qt::BGMode Mode;
-        QBrush Brush;
-    };
-    std::optional<TBackground> savedBackground_;
     // The font last given to the painter and the painter's font it became.
     struct {
         QFont Set, Got;
