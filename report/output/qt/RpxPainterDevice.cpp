@@ -267,16 +267,12 @@ namespace {
 // part), and the widths are when glyphs advance by whole pixels (hinted: smoothed small
 // text is not). Only for texts in characters the font has: another font's glyphs would bring
 // their own ascent.
-struct TCellFonts {
-    QHash<QFont, bool> Known;
-};
-
-thread_local TCellFonts cellFonts;
+thread_local QHash<QFont, bool> cellFonts;
 
 bool FillsCellAsDrawn(const QFont& font, const QFontMetrics& metrics)
 {
-    const auto known = cellFonts.Known.constFind(font);
-    if (known != cellFonts.Known.cend()) return *known;
+    const auto known = cellFonts.constFind(font);
+    if (known != cellFonts.cend()) return *known;
     const QFontMetricsF exact(font);
     const qreal top = metrics.ascent() - exact.ascent(), bottom = top + exact.ascent() + exact.descent();
     auto roundsClearly = [](qreal v, int to) {
@@ -287,8 +283,8 @@ bool FillsCellAsDrawn(const QFont& font, const QFontMetrics& metrics)
                  roundsClearly(bottom, metrics.height());
     for (char32_t c = 0x20; fills && c < 0x100; ++c)
         if (c < 0x7F || c >= 0xA0) fills = metrics.inFontUcs4(c);
-    if (cellFonts.Known.size() > 256) cellFonts.Known.clear();
-    cellFonts.Known.insert(font, fills);
+    if (cellFonts.size() > 256) cellFonts.clear();
+    cellFonts.insert(font, fills);
     return fills;
 }
 
